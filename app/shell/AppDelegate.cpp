@@ -1,0 +1,246 @@
+#include "app/shell/AppDelegate.h"
+
+#include "app/session/RVUserInfoData.h"
+#include "app/shell/StartupServices.h"
+#include "app/shell/UiLanguageList.h"
+#include "app/storage/AppPaths.h"
+#include "app/storage/UserDefaults.h"
+#include "app/util/AppLog.h"
+#include "app/util/NotificationCenter.h"
+#include "app/util/NotificationNames.h"
+#include "app/util/Scheduler.h"
+#include "app/util/VersionCompare.h"
+#include "home/window/HomeWindowController.h"
+#include "platform/PlatformServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+const char *const StoredVersionKey = "kStoredVersionKey";
+const char *const LogFileHeader = "macOS 日志\n\n";
+
+AppDelegate *g_applicationDelegate = nullptr;
+
+bool createLogFile(const QString &path)
+{
+    QFile file(path);
+    if (file.exists())
+        return true;
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file.write(LogFileHeader) >= 0;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(
+    StartupServices &services, platform::Services &platform, UserDefaults &defaults, RVUserInfoData &session)
+    : m_services(services)
+    , m_platform(platform)
+    , m_defaults(defaults)
+    , m_session(session)
+{
+    g_applicationDelegate = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (g_applicationDelegate == this)
+        g_applicationDelegate = nullptr;
+}
+
+AppDelegate *AppDelegate::applicationDelegate()
+{
+    return g_applicationDelegate;
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    checkAndClearCacheIfNeeded();
+    redirectNSlogToDocumentFolder();
+    keyboardEnentAndCheckSystemAuthorize();
+    reachability();
+    initWindowController();
+    m_services.loadDeviceConfigurations(AppPaths::resourcePath(QStringLiteral("DeviceConfigs")));
+    nodeServerSelection();
+    addStatusItem();
+    setttingBootUpAction();
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::OpenApp), this, [this](const QVariant &) { openApp(); });
+}
+
+void AppDelegate::checkAndClearCacheIfNeeded()
+{
+    const QString current = QCoreApplication::applicationVersion();
+    const QString storedKey = QString::fromLatin1(StoredVersionKey);
+    const bool hasStored = m_defaults.contains(storedKey);
+    const QString stored = m_defaults.stringForKey(storedKey);
+    if (hasStored && compareVersions(current, stored) <= 0) {
+        AppLog("当前版本 %s 与存储版本 %s 一致，无需清理缓存", qUtf8Printable(current), qUtf8Printable(stored));
+        return;
+    }
+    AppLog("检测到新版本 %s > %s，清理缓存...", qUtf8Printable(current), hasStored ? qUtf8Printable(stored) : "无");
+    clearAllCache();
+}
+
+void AppDelegate::clearAllCache()
+{
+    // No web profile exists yet at this point, so its folders can simply go.
+    QDir(AppPaths::webProfileStorageDirectory()).removeRecursively();
+    QDir(AppPaths::webProfileCacheDirectory()).removeRecursively();
+    m_defaults.removePersistentDomain();
+    m_services.clearWebTabTable();
+    m_defaults.setString(QCoreApplication::applicationVersion(), QString::fromLatin1(StoredVersionKey));
+    m_defaults.synchronize();
+}
+
+void AppDelegate::redirectNSlogToDocumentFolder()
+{
+    const QString folder = AppPaths::documentsDirectory() + QLatin1String("/Log");
+    const QString date = Scheduler::shared().currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString path = folder + QLatin1String("/DESKLOOM-") + date + QLatin1String(".log");
+    platform::StdioRedirect &stdio = *m_platform.stdio;
+
+    if (!AppPaths::makePrivateDirectory(folder) || !createLogFile(path))
+        stdio.writeToOriginalError(QLatin1String("Cannot create the log file ") + path);
+    m_session.setLogFilepath(path);
+
+    if (stdio.standardOutputIsTerminal()) {
+        AppLog("已经连接Xcode");
+        return;
+    }
+    if (!stdio.redirectToFile(path))
+        stdio.writeToOriginalError(QLatin1String("Cannot send the output to the log file ") + path);
+}
+
+void AppDelegate::keyboardEnentAndCheckSystemAuthorize()
+{
+    m_services.checkPermissionsAndStartEventTap();
+}
+
+void AppDelegate::reachability()
+{
+    QPointer<AppDelegate> self(this);
+    m_platform.reachability->startMonitoring([self](int status) {
+        if (self)
+            self->reachabilityStatusChanged(status);
+    });
+}
+
+void AppDelegate::reachabilityStatusChanged(int status)
+{
+    switch (status) {
+    case -1:
+        AppLog("未知网络");
+        break;
+    case 0:
+        AppLog("没有网络(断网)");
+        break;
+    case 1:
+        AppLog("手机自带网络");
+        break;
+    case 2:
+        AppLog("WIFI");
+        break;
+    default:
+        break;
+    }
+    m_session.setNetStatus(status);
+}
+
+void AppDelegate::initWindowController()
+{
+    m_homeWc = std::make_unique<HomeWindowController>();
+    m_homeWc->showWindow();
+}
+
+void AppDelegate::nodeServerSelection()
+{
+    m_services.requestOcrToken();
+    QPointer<AppDelegate> self(this);
+    m_services.raceHosts([self] {
+        if (self)
+            self->getUiLanguageList();
+    });
+}
+
+void AppDelegate::getUiLanguageList()
+{
+    QPointer<AppDelegate> self(this);
+    m_services.requestUiLanguageList(
+        [self](const QVariantMap &reply) {
+            if (!self)
+                return;
+            if (const auto list = uiLanguageListFromReply(reply))
+                self->m_services.setUiLanguageList(*list);
+            self->startDeviceLinks();
+        },
+        [self] {
+            if (!self)
+                return;
+            AppLog("请求app UI 语言列表失败");
+            self->startDeviceLinks();
+        });
+}
+
+void AppDelegate::startDeviceLinks()
+{
+    m_services.startDeviceLinks();
+}
+
+void AppDelegate::addStatusItem()
+{
+    QPointer<AppDelegate> self(this);
+    auto open = [self] {
+        if (self)
+            self->openApp();
+    };
+    auto exit = [self] {
+        if (self)
+            self->exitApp();
+    };
+    std::vector<platform::StatusItem::MenuEntry> menu {
+        { m_services.localizedString(QStringLiteral("打开Morva AI")), open },
+        { m_services.localizedString(QStringLiteral("退出Morva AI")), exit },
+    };
+    const bool shown = m_platform.statusItem->show(QStringLiteral("Morva AI"),
+        AppPaths::resourcePath(QStringLiteral("images/icon_t_g.png")), std::move(menu), open);
+    if (!shown)
+        AppLog("The desktop has no status area; launching the application again shows its window");
+}
+
+void AppDelegate::setttingBootUpAction()
+{
+    selfStartUponStartup(m_services.bootUpSwitch());
+}
+
+void AppDelegate::selfStartUponStartup(bool enable)
+{
+    if (m_platform.loginItem->setEnabled(enable) == platform::LoginItem::Result::Failed)
+        AppLog("SMLoginItemSetEnabled failed!");
+}
+
+void AppDelegate::openApp()
+{
+    if (m_homeWc)
+        m_homeWc->bringToFront();
+}
+
+void AppDelegate::exitApp()
+{
+    QCoreApplication::quit();
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    AppLog("The application was opened again (visible window: %d)", hasVisibleWindows ? 1 : 0);
+    if (!hasVisibleWindows)
+        openApp();
+    return true;
+}

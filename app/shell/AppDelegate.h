@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class HomeWindowController;
+class RVUserInfoData;
+class StartupServices;
+class UserDefaults;
+
+namespace platform
+{
+struct Services;
+}
+
+// The application shell: the start-up sequence, the status item, the login item and
+// the main window controller, which other components reach through applicationDelegate().
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    AppDelegate(
+        StartupServices &services, platform::Services &platform, UserDefaults &defaults, RVUserInfoData &session);
+    ~AppDelegate() override;
+
+    // The delegate of the running application, or null before it exists.
+    static AppDelegate *applicationDelegate();
+
+    // The start-up sequence; runs once, never waits for the network.
+    void applicationDidFinishLaunching();
+
+    void checkAndClearCacheIfNeeded();
+    void redirectNSlogToDocumentFolder();
+    void keyboardEnentAndCheckSystemAuthorize();
+    void reachability();
+    void initWindowController();
+    void nodeServerSelection();
+    void getUiLanguageList();
+    void addStatusItem();
+    void setttingBootUpAction();
+    void selfStartUponStartup(bool enable);
+
+    void reachabilityStatusChanged(int status);
+    void openApp();
+    void exitApp();
+    // A second launch of the application: brings the main window back when none shows.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+
+    HomeWindowController *homeWc() const { return m_homeWc.get(); }
+
+private:
+    void clearAllCache();
+    void startDeviceLinks();
+
+    StartupServices &m_services;
+    platform::Services &m_platform;
+    UserDefaults &m_defaults;
+    RVUserInfoData &m_session;
+    std::unique_ptr<HomeWindowController> m_homeWc;
+};

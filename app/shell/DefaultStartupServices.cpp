@@ -1,0 +1,59 @@
+#include "app/shell/DefaultStartupServices.h"
+
+#include "app/storage/UserDefaults.h"
+#include "app/util/AppLog.h"
+
+#include <QTimer>
+
+void DefaultStartupServices::clearWebTabTable()
+{
+    AppLog("The web-tab table is not built yet; nothing to clear");
+}
+
+void DefaultStartupServices::checkPermissionsAndStartEventTap()
+{
+    AppLog("Permission checks and the keyboard event tap are not built yet");
+}
+
+void DefaultStartupServices::loadDeviceConfigurations(const QString &folder)
+{
+    AppLog("Device configurations are not built yet (%s)", qUtf8Printable(folder));
+}
+
+void DefaultStartupServices::requestOcrToken()
+{
+    AppLog("The OCR token request is not built yet");
+}
+
+void DefaultStartupServices::raceHosts(std::function<void()> done)
+{
+    AppLog("The host race is not built yet; ending it without a host");
+    QTimer::singleShot(0, this, std::move(done));
+}
+
+void DefaultStartupServices::requestUiLanguageList(
+    std::function<void(const QVariantMap &reply)>, std::function<void()> failure)
+{
+    AppLog("The maker's API is not built yet; the interface-language request fails");
+    QTimer::singleShot(0, this, std::move(failure));
+}
+
+void DefaultStartupServices::setUiLanguageList(const QVariantList &list)
+{
+    m_uiLanguageList = list;
+}
+
+void DefaultStartupServices::startDeviceLinks()
+{
+    AppLog("The Bluetooth LE and USB links are not built yet");
+}
+
+bool DefaultStartupServices::bootUpSwitch()
+{
+    return UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("bootUpSwitchIndexKey"));
+}
+
+QString DefaultStartupServices::localizedString(const QString &source)
+{
+    return source;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+// What the start-up sequence asks of the components around it. The application uses
+// DefaultStartupServices; tests record the calls.
+class StartupServices
+{
+public:
+    virtual ~StartupServices() = default;
+
+    // Deletes every row of the web-tab table (the table itself stays).
+    virtual void clearWebTabTable() = 0;
+    // Opens the permission page when Bluetooth is refused, asks for the speech and
+    // microphone permissions and starts the keyboard event tap; waits for nothing.
+    virtual void checkPermissionsAndStartEventTap() = 0;
+    virtual void loadDeviceConfigurations(const QString &folder) = 0;
+    virtual void requestOcrToken() = 0;
+    // Races the maker's hosts; done is always called once, on the main thread.
+    virtual void raceHosts(std::function<void()> done) = 0;
+    // Exactly one of the two is called, on the main thread.
+    virtual void requestUiLanguageList(
+        std::function<void(const QVariantMap &reply)> success, std::function<void()> failure)
+        = 0;
+    virtual void setUiLanguageList(const QVariantList &list) = 0;
+    // Creates the Bluetooth LE and USB links; a second call has no effect.
+    virtual void startDeviceLinks() = 0;
+    // The launch-at-login preference.
+    virtual bool bootUpSwitch() = 0;
+    // The interface text for a Chinese source text.
+    virtual QString localizedString(const QString &source) = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Where the application keeps its files. Every folder can be moved by an environment
+// variable, so tests and a second copy never touch the user's own data.
+namespace AppPaths
+{
+
+// Application-private documents folder (DESKLOOM_DOCUMENTS_DIR), created 0700.
+QString documentsDirectory();
+// Preferences and settings (DESKLOOM_CONFIG_DIR), created 0700.
+QString configDirectory();
+// The bundle's resources: DESKLOOM_RESOURCES_DIR, next to the binary, or the install prefix.
+QString resourceDirectory();
+QString resourcePath(const QString &relativePath);
+// On-disk storage and cache of the web profile.
+QString webProfileStorageDirectory();
+QString webProfileCacheDirectory();
+// Per-user runtime folder for sockets.
+QString runtimeDirectory();
+
+// Creates the folder and its missing parents, readable by the owner only.
+bool makePrivateDirectory(const QString &path);
+
+} // namespace AppPaths

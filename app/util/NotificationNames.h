@@ -1,0 +1,14 @@
+#pragma once
+
+// Names of the events that travel between the subsystems through NotificationCenter.
+namespace NotificationName
+{
+inline constexpr const char *RefreshView = "RefreshViewNotification";
+inline constexpr const char *RefreshPower = "RefreshPowerNotification";
+inline constexpr const char *RefreshLanguage = "RefreshLanguageNotification";
+inline constexpr const char *OpenApp = "OpenAppNotification";
+inline constexpr const char *WordEnable = "WordEnableNotification";
+inline constexpr const char *SendEmailClose = "SendEmailCloseNotification";
+inline constexpr const char *CheckServerTimeInterval = "CheckServerTimeInterval";
+inline constexpr const char *KeyboardEvent = "KeyboardEventNotification";
+} // namespace NotificationName

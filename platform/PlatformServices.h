@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/LoginItem.h"
+#include "platform/Reachability.h"
+#include "platform/StatusItem.h"
+#include "platform/StdioRedirect.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace platform
+{
+
+// The operating-system facilities of the running process. main installs the Linux
+// ones; the test main installs fakes, so no test reaches the real desktop by accident.
+struct Services {
+    std::unique_ptr<StdioRedirect> stdio;
+    std::unique_ptr<Reachability> reachability;
+    std::unique_ptr<StatusItem> statusItem;
+    std::unique_ptr<LoginItem> loginItem;
+};
+
+Services &services();
+
+// desktopEntry: the application's desktop entry, the template of the autostart entry.
+void installLinuxServices(const QString &desktopEntry);
+void installFakeServices();
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#include "platform/PlatformServices.h"
+#include "platform/fake/FakeLoginItem.h"
+#include "platform/fake/FakeReachability.h"
+#include "platform/fake/FakeStatusItem.h"
+#include "platform/fake/FakeStdioRedirect.h"
+
+namespace platform
+{
+
+void installFakeServices()
+{
+    Services &installed = services();
+    installed.stdio = std::make_unique<FakeStdioRedirect>();
+    installed.reachability = std::make_unique<FakeReachability>();
+    installed.statusItem = std::make_unique<FakeStatusItem>();
+    installed.loginItem = std::make_unique<FakeLoginItem>();
+}
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#include "platform/PlatformServices.h"
+#include "platform/linux/LinuxReachability.h"
+#include "platform/linux/LinuxStdioRedirect.h"
+#include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/XdgLoginItem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace platform
+{
+
+namespace
+{
+
+QString autostartEntryPath(const QString &desktopEntry)
+{
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (configHome.isEmpty() || !QDir::isAbsolutePath(configHome))
+        configHome = QDir::homePath() + QLatin1String("/.config");
+    return configHome + QLatin1String("/autostart/") + QFileInfo(desktopEntry).fileName();
+}
+
+} // namespace
+
+void installLinuxServices(const QString &desktopEntry)
+{
+    Services &installed = services();
+    installed.stdio = std::make_unique<LinuxStdioRedirect>();
+    installed.reachability = std::make_unique<LinuxReachability>();
+    installed.statusItem = std::make_unique<TrayStatusItem>();
+    installed.loginItem = std::make_unique<XdgLoginItem>(
+        desktopEntry, autostartEntryPath(desktopEntry), QCoreApplication::applicationFilePath());
+}
+
+} // namespace platform

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the application.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+build="${DESKLOOM_BUILD_DIR:-$root/build}"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): starting Morva AI under Xvfb."
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$build/deskloom" "$@"
+fi
+exec "$build/deskloom" "$@"

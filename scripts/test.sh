@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test under a private X server.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+DESKLOOM_CMAKE_ARGS="-DDESKLOOM_WERROR=ON ${DESKLOOM_CMAKE_ARGS:-}" "$root/scripts/build.sh"
+build="${DESKLOOM_BUILD_DIR:-$root/build}"
+
+if [ "$(id -u)" -eq 0 ]; then
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
+
+jobs="${DESKLOOM_TEST_JOBS:-$(nproc)}"
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir "$build" --no-tests=error --output-on-failure --parallel "$jobs" "$@"

@@ -1,0 +1,131 @@
+#include "app/storage/AppPaths.h"
+#include "app/util/NotificationCenter.h"
+#include "app/util/NotificationNames.h"
+#include "home/window/HomeWindowController.h"
+#include "tests/app/shell/StartupFixture.h"
+#include "tests/support/StdoutCapture.h"
+
+#include <QFileInfo>
+#include <QMainWindow>
+
+namespace
+{
+
+using StartupSequence = StartupFixture;
+
+TEST_F(StartupSequence, RunsItsStepsInOrderAndStartsTheLinksOnlyAfterTheLanguageRequest)
+{
+    delegate->applicationDidFinishLaunching();
+
+    EXPECT_EQ(
+        services.calls, (QStringList { "clearWebTabTable", "permissions", "deviceConfigs", "ocrToken", "raceHosts" }));
+    EXPECT_EQ(services.deviceConfigFolder, AppPaths::resourcePath(QStringLiteral("DeviceConfigs")));
+    EXPECT_EQ(reachability().starts, 1);
+    ASSERT_TRUE(delegate->homeWc());
+    EXPECT_TRUE(delegate->homeWc()->window()->isVisible());
+    EXPECT_EQ(statusItem().shows, 1) << "the status item does not wait for the network";
+    EXPECT_EQ(loginItem().calls, std::vector<bool> { false });
+
+    services.raceDone();
+    EXPECT_EQ(services.calls.last(), QStringLiteral("languageRequest"));
+    EXPECT_FALSE(services.calls.contains(QStringLiteral("startDeviceLinks")));
+}
+
+TEST_F(StartupSequence, SuccessfulLanguageRequestStoresTheListThenStartsTheLinks)
+{
+    delegate->applicationDidFinishLaunching();
+    services.raceDone();
+    services.languageSuccess(QVariantMap {
+        { "resp_code", "0" },
+        { "datas",
+            QVariantList { QVariantMap { { "languageCode", "en" }, { "languageName", "English" } },
+                QVariantMap { { "languageCode", "ja" }, { "languageCn", "日语" } } } },
+    });
+
+    EXPECT_EQ(services.calls.mid(services.calls.size() - 2),
+        (QStringList { QStringLiteral("setUiLanguageList"), QStringLiteral("startDeviceLinks") }));
+    ASSERT_EQ(services.uiLanguageList.size(), 2);
+    EXPECT_EQ(services.uiLanguageList[1].toMap().value("langName").toString(), QStringLiteral("日语"));
+}
+
+TEST_F(StartupSequence, RejectedOrFailedLanguageRequestStillStartsTheLinks)
+{
+    delegate->applicationDidFinishLaunching();
+    services.raceDone();
+    services.languageSuccess(QVariantMap { { "resp_code", "500" }, { "datas", QVariantList {} } });
+    EXPECT_FALSE(services.calls.contains(QStringLiteral("setUiLanguageList")));
+    EXPECT_EQ(services.calls.last(), QStringLiteral("startDeviceLinks"));
+
+    services.calls.clear();
+    testsupport::StdoutCapture capture;
+    services.languageFailure();
+    EXPECT_TRUE(capture.text().contains(QStringLiteral("请求app UI 语言列表失败")));
+    EXPECT_EQ(services.calls, QStringList { QStringLiteral("startDeviceLinks") });
+}
+
+TEST_F(StartupSequence, StatusItemHasTheToolTipIconAndTwoLocalisedEntries)
+{
+    delegate->applicationDidFinishLaunching();
+    delegate->homeWc()->window()->hide();
+
+    EXPECT_EQ(statusItem().toolTip, QStringLiteral("Morva AI"));
+    EXPECT_TRUE(QFileInfo(statusItem().iconPath).isFile()) << qPrintable(statusItem().iconPath);
+    ASSERT_EQ(statusItem().menu.size(), 2u);
+    EXPECT_EQ(statusItem().menu[0].title, QStringLiteral("L:打开Morva AI"));
+    EXPECT_EQ(statusItem().menu[1].title, QStringLiteral("L:退出Morva AI"));
+
+    statusItem().menu[0].action();
+    EXPECT_TRUE(delegate->homeWc()->window()->isVisible());
+}
+
+TEST_F(StartupSequence, LoginItemFollowsThePreferenceAndLogsOnlyARealFailure)
+{
+    services.bootUp = true;
+    loginItem().result = platform::LoginItem::Result::Failed;
+    testsupport::StdoutCapture capture;
+    delegate->setttingBootUpAction();
+    EXPECT_EQ(loginItem().calls, std::vector<bool> { true });
+    EXPECT_TRUE(capture.text().contains(QStringLiteral("SMLoginItemSetEnabled failed!")));
+
+    loginItem().result = platform::LoginItem::Result::Unavailable;
+    testsupport::StdoutCapture quiet;
+    delegate->selfStartUponStartup(false);
+    EXPECT_TRUE(quiet.text().isEmpty());
+}
+
+TEST_F(StartupSequence, ReachabilityIsLoggedAndStored)
+{
+    delegate->reachability();
+    const std::vector<std::pair<int, QString>> cases {
+        { -1, QStringLiteral("未知网络") },
+        { 0, QStringLiteral("没有网络(断网)") },
+        { 1, QStringLiteral("手机自带网络") },
+        { 2, QStringLiteral("WIFI") },
+    };
+    for (const auto &[status, text] : cases) {
+        testsupport::StdoutCapture capture;
+        reachability().report(status);
+        EXPECT_TRUE(capture.text().contains(text)) << status;
+        EXPECT_EQ(session.netStatus(), status);
+    }
+    testsupport::StdoutCapture capture;
+    reachability().report(7);
+    EXPECT_TRUE(capture.text().isEmpty());
+    EXPECT_EQ(session.netStatus(), 7);
+}
+
+TEST_F(StartupSequence, OpenAppNotificationAndReopenBringTheWindowBack)
+{
+    delegate->applicationDidFinishLaunching();
+    QMainWindow *window = delegate->homeWc()->window();
+
+    window->hide();
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::OpenApp));
+    EXPECT_TRUE(window->isVisible());
+
+    window->hide();
+    EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
+    EXPECT_TRUE(window->isVisible());
+}
+
+} // namespace

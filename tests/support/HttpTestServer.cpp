@@ -1,0 +1,142 @@
+#include "tests/support/HttpTestServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace testsupport
+{
+
+namespace
+{
+
+QByteArray routeKey(const QByteArray &method, const QString &path)
+{
+    return method + ' ' + path.toUtf8();
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+// The request when its head and whole body have arrived.
+std::optional<RecordedRequest> parseRequest(const QByteArray &buffer)
+{
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return std::nullopt;
+    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    RecordedRequest request;
+    request.method = requestLine.value(0);
+    const QUrl target(QString::fromUtf8(requestLine.value(1)));
+    request.path = target.path();
+    request.query = QUrlQuery(target);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+    if (buffer.size() - (headEnd + 4) < length)
+        return std::nullopt;
+    request.body = buffer.mid(headEnd + 4, length);
+    return request;
+}
+
+} // namespace
+
+HttpTestServer::HttpTestServer()
+{
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection())
+            serve(socket);
+    });
+}
+
+bool HttpTestServer::listen()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QString HttpTestServer::hostAndPort() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(port());
+}
+
+QUrl HttpTestServer::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("http://%1%2").arg(hostAndPort(), path));
+}
+
+void HttpTestServer::setReply(const QByteArray &method, const QString &path, const CannedReply &reply)
+{
+    m_replies.insert(routeKey(method, path), reply);
+}
+
+bool HttpTestServer::waitForRequests(size_t count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_requests.size() < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return m_requests.size() >= count;
+}
+
+quint16 HttpTestServer::closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+void HttpTestServer::serve(QTcpSocket *socket)
+{
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        const auto request = parseRequest(*buffer);
+        if (!request)
+            return;
+        buffer->clear();
+        m_requests.push_back(*request);
+        answer(socket, *request);
+    });
+}
+
+void HttpTestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
+{
+    const CannedReply reply = m_replies.value(routeKey(request.method, request.path),
+        CannedReply { 404, "text/plain", "no reply set for " + request.method + ' ' + request.path.toUtf8() });
+    QPointer<QTcpSocket> target(socket);
+    QTimer::singleShot(reply.delayMs, this, [target, reply] {
+        if (!target)
+            return;
+        if (!reply.dropConnection) {
+            QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status)
+                + "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: "
+                + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+            target->write(response);
+        }
+        target->disconnectFromHost();
+    });
+}
+
+} // namespace testsupport

@@ -1,0 +1,58 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testsupport
+{
+
+namespace
+{
+
+std::unique_ptr<QTemporaryDir> &root()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    return folder;
+}
+
+void setFolder(const char *variable, const QString &path)
+{
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv(variable, QFile::encodeName(path));
+}
+
+} // namespace
+
+void isolateFromUserFiles()
+{
+    root() = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1String("/deskloom-test-XXXXXX"));
+    const QString base = root()->path();
+    setFolder("HOME", base + QLatin1String("/home"));
+    setFolder("XDG_CONFIG_HOME", base + QLatin1String("/config"));
+    setFolder("XDG_DATA_HOME", base + QLatin1String("/data"));
+    setFolder("XDG_CACHE_HOME", base + QLatin1String("/cache"));
+    setFolder("XDG_RUNTIME_DIR", base + QLatin1String("/runtime"));
+    setFolder("DESKLOOM_DOCUMENTS_DIR", base + QLatin1String("/documents"));
+    setFolder("DESKLOOM_CONFIG_DIR", base + QLatin1String("/deskloom-config"));
+    qputenv("DESKLOOM_SETTINGS", QFile::encodeName(base + QLatin1String("/test-settings.ini")));
+    qputenv("DESKLOOM_RESOURCES_DIR", DESKLOOM_TEST_RESOURCE_DIR);
+}
+
+QString isolatedRoot()
+{
+    return root() ? root()->path() : QString();
+}
+
+QString makeTemporaryFolder(const QString &prefix)
+{
+    static int counter = 0;
+    const QString path = isolatedRoot() + QLatin1Char('/') + prefix + QString::number(++counter);
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    return path;
+}
+
+} // namespace testsupport

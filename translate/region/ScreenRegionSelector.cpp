@@ -1,0 +1,46 @@
+#include "translate/region/ScreenRegionSelector.h"
+
+#include "app/util/Scheduler.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+ScreenRegionSelector &ScreenRegionSelector::sharedScreenRegionSelector()
+{
+    static ScreenRegionSelector shared;
+    return shared;
+}
+
+ScreenRegionSelector::ScreenRegionSelector() = default;
+
+ScreenRegionSelector::~ScreenRegionSelector() = default;
+
+void ScreenRegionSelector::show()
+{
+    m_startTime = Scheduler::shared().currentDateTime();
+    if (!m_panel) {
+        m_panel = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        m_panel->setAttribute(Qt::WA_TranslucentBackground);
+        m_panel->setCursor(Qt::CrossCursor);
+    }
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        m_panel->setGeometry(screen->geometry());
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+}
+
+void ScreenRegionSelector::hiden()
+{
+    if (m_panel)
+        m_panel->hide();
+}
+
+bool ScreenRegionSelector::isShowing() const
+{
+    return m_panel && m_panel->isVisible();
+}
