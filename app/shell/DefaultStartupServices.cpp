@@ -2,6 +2,7 @@
 
 #include "app/storage/UserDefaults.h"
 #include "app/util/AppLog.h"
+#include "device/config/DeviceConfigManger.h"
 
 #include <QTimer>
 
@@ -17,7 +18,7 @@ void DefaultStartupServices::checkPermissionsAndStartEventTap()
 
 void DefaultStartupServices::loadDeviceConfigurations(const QString &folder)
 {
-    AppLog("Device configurations are not built yet (%s)", qUtf8Printable(folder));
+    DeviceConfigManger::sharedDeviceConfigManger().getAllDeviceConfigDatas(folder);
 }
 
 void DefaultStartupServices::requestOcrToken()

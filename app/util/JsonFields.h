@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,5 +16,17 @@ qint64 integer(const QJsonObject &object, const QString &key);
 double number(const QJsonObject &object, const QString &key);
 bool flag(const QJsonObject &object, const QString &key);
 QStringList textList(const QJsonObject &object, const QString &key);
+
+// The objects of an array as records (Record::fromJson); elements that are not objects are skipped.
+template<typename Record>
+QList<Record> recordList(const QJsonObject &object, const QString &key)
+{
+    QList<Record> records;
+    for (const QJsonValue &item : object.value(key).toArray()) {
+        if (item.isObject())
+            records.append(Record::fromJson(item.toObject()));
+    }
+    return records;
+}
 
 } // namespace JsonFields

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,14 @@ TEST(StartupEndToEnd, StartsLogsShowsItsWindowAndASecondLaunchBringsItBack)
         << qPrintable(readFile(application.logFile()));
     EXPECT_TRUE(readFile(application.logFile()).startsWith(QStringLiteral("macOS 日志\n\n")));
     EXPECT_TRUE(readFile(application.defaultsFile()).contains(QStringLiteral("kStoredVersionKey")));
+    const qsizetype shippedEntries
+        = QDir(QStringLiteral(DESKLOOM_TEST_RESOURCE_DIR "/DeviceConfigs"))
+              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+              .size();
+    EXPECT_GT(shippedEntries, 12);
+    EXPECT_TRUE(readFile(application.logFile())
+                    .contains(QRegularExpression(
+                        QStringLiteral("读取 %1 个 JSON 文件，总耗时: \\d+\\.\\d\\d 秒\n").arg(shippedEntries))));
 
     const QString title = QStringLiteral("Morva AI");
     std::optional<testsupport::X11Windows::Window> window;

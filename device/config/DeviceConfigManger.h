@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/session/RVUserInfoData.h"
+#include "device/config/LocalDeviceModel.h"
+
+#include <QFileInfoList>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The models' configurations built into the application: a "DeviceConfigs" folder with
+// one subfolder per model ("07.Name" belongs to model 7), each holding "device.json" and
+// the pictures it names. Start-up scans every model for its USB identifications; the
+// main window loads the connected model's folder in full. Main thread only.
+class DeviceConfigManger
+{
+public:
+    static DeviceConfigManger &sharedDeviceConfigManger();
+
+    explicit DeviceConfigManger(RVUserInfoData &session = RVUserInfoData::sharedRVUserInfoData());
+    DeviceConfigManger(const DeviceConfigManger &) = delete;
+    DeviceConfigManger &operator=(const DeviceConfigManger &) = delete;
+
+    // Start-up scan: appends every "identification" entry that has a "pid" to pidList.
+    void getAllDeviceConfigDatas(const QString &path);
+    // Full load of the connected model's folder, searched at any depth under path.
+    // What the folder does not provide stays as the model loaded before left it.
+    void listFilesAndDirectoriesAt(const QString &path);
+
+    // A picture file of any format as PNG Base64 text; nothing when it is no picture.
+    static std::optional<QString> getTheImagAccordingToThePath(const QString &path);
+    // The same for a picture of the application's own images, by file name.
+    static std::optional<QString> getImageStr(const QString &name);
+
+    // The Bluetooth LE service and characteristic UUIDs of the mouse; a new list each call.
+    static QStringList uuidList();
+    // The known USB identifications of every built-in model, as their JSON objects.
+    const QList<QJsonObject> &pidList() const { return m_pidList; }
+    // The ".png" names of the last loaded model folder.
+    const QStringList &imageNames() const { return m_imageNames; }
+    bool isLocalFile() const { return m_isLocalFile; }
+    const LocalDeviceModel &localModel() const { return m_localModel; }
+    const QJsonObject &jsonDic() const { return m_jsonDic; }
+
+    const std::optional<QString> &brandImageBase64Str() const { return m_brandImageBase64Str; }
+    const std::optional<QString> &deviceImageBase64Str() const { return m_deviceImageBase64Str; }
+    const std::optional<QString> &servicemageBase64Str() const { return m_servicemageBase64Str; }
+    const std::optional<QString> &tabImageBase64Str() const { return m_tabImageBase64Str; }
+    const std::optional<QString> &bottomImageBase64Str() const { return m_bottomImageBase64Str; }
+    const std::optional<QString> &aiImageBase64Str() const { return m_aiImageBase64Str; }
+    const std::optional<QString> &voiceImageBase64Str() const { return m_voiceImageBase64Str; }
+    const std::optional<QString> &mImageBase64Str() const { return m_mImageBase64Str; }
+    const std::optional<QString> &transImageBase64Str() const { return m_transImageBase64Str; }
+    const std::optional<QString> &titleImageBase64Str() const { return m_titleImageBase64Str; }
+
+private:
+    struct PictureSlot;
+    static const QList<PictureSlot> &pictureSlots();
+
+    void collectIdentifications(const QString &jsonPath);
+    void searchModelFolders(const QFileInfoList &entries, const QString &key);
+    void processTestDirectoryAtPath(const QString &folder);
+    bool processJSONFileAtPath(const QString &path, const QString &superFile);
+    void applyDeviceJson(const QByteArray &data, const QString &path, const QString &folder);
+    static std::optional<QString> pictureInFolder(const QString &folder, const QString &name);
+
+    RVUserInfoData &m_session;
+    bool m_isLocalFile = false;
+    QList<QJsonObject> m_pidList;
+    QStringList m_imageNames;
+    LocalDeviceModel m_localModel;
+    QJsonObject m_jsonDic;
+    std::optional<QString> m_brandImageBase64Str;
+    std::optional<QString> m_deviceImageBase64Str;
+    std::optional<QString> m_servicemageBase64Str;
+    std::optional<QString> m_tabImageBase64Str;
+    std::optional<QString> m_bottomImageBase64Str;
+    std::optional<QString> m_aiImageBase64Str;
+    std::optional<QString> m_voiceImageBase64Str;
+    std::optional<QString> m_mImageBase64Str;
+    std::optional<QString> m_transImageBase64Str;
+    std::optional<QString> m_titleImageBase64Str;
+};

@@ -1,0 +1,11 @@
+#include "device/config/DisplayModel.h"
+
+#include "app/util/JsonFields.h"
+
+DisplayModel DisplayModel::fromJson(const QJsonObject &object)
+{
+    DisplayModel display;
+    display.cn = JsonFields::text(object, QStringLiteral("cn"));
+    display.en = JsonFields::text(object, QStringLiteral("en"));
+    return display;
+}
