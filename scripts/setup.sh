@@ -8,6 +8,8 @@ packages=(
     cmake ninja-build g++ pkg-config ccache clang-format
     qt6-base-dev qt6-base-dev-tools
     libx11-dev
+    # run: the SQLite driver of Qt SQL (the application database)
+    libqt6sql6-sqlite
     # tests
     googletest libgtest-dev libgmock-dev
     xvfb xauth

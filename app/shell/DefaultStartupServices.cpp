@@ -1,5 +1,7 @@
 #include "app/shell/DefaultStartupServices.h"
 
+#include "app/storage/OrvSqliteOperation.h"
+#include "app/storage/OrvSqliteTables.h"
 #include "app/storage/UserDefaults.h"
 #include "app/util/AppLog.h"
 #include "device/config/DeviceConfigManger.h"
@@ -8,7 +10,8 @@
 
 void DefaultStartupServices::clearWebTabTable()
 {
-    AppLog("The web-tab table is not built yet; nothing to clear");
+    // On a first launch the table does not exist yet; that failure needs no report.
+    OrvSqliteOperation::shareOperation().cleanTableWithtableName(OrvSqliteTables::DeviceConfigKey);
 }
 
 void DefaultStartupServices::checkPermissionsAndStartEventTap()
