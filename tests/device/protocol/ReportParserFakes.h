@@ -1,11 +1,6 @@
 #pragma once
 
-#include "device/protocol/AudioReportDecoder.h"
-#include "device/protocol/BleLinkQuery.h"
-#include "device/protocol/DpiTableSink.h"
-#include "device/protocol/IdentificationSource.h"
-#include "device/protocol/KeyEventSink.h"
-#include "device/protocol/UsbLinkQuery.h"
+#include "device/protocol/ConnectionDataManager.h"
 
 #include <QList>
 #include <QStringList>
@@ -97,6 +92,29 @@ public:
 
     QList<IdentificationModel> cloud;
     QList<IdentificationModel> builtIn;
+};
+
+// One of each, and the collaborators of a parser that talks to them.
+struct FakeReportParserNeighbours {
+    ConnectionDataManager::Collaborators collaborators(RVUserInfoData *session)
+    {
+        return {
+            .usbLink = &usb,
+            .bleLink = &ble,
+            .keyEvents = &keys,
+            .audioDecoder = &audio,
+            .dpiTable = &dpi,
+            .identifications = &identifications,
+            .session = session,
+        };
+    }
+
+    FakeUsbLinkQuery usb;
+    FakeBleLinkQuery ble;
+    RecordingKeyEventSink keys;
+    FakeAudioReportDecoder audio;
+    RecordingDpiTableSink dpi;
+    FakeIdentificationSource identifications;
 };
 
 } // namespace testsupport

@@ -17,7 +17,7 @@ namespace testsupport
 
 // A report parser of its own, with recording neighbours, its own session, a manual
 // clock and the list of notifications it posted.
-class ReportParserTest : public ::testing::Test
+class ReportParserTest : public ::testing::Test, protected FakeReportParserNeighbours
 {
 protected:
     ReportParserTest()
@@ -36,24 +36,10 @@ protected:
 
     RVMouseInfoItem &mouse() { return *session.mouseInfoItem(); }
 
-    FakeUsbLinkQuery usb;
-    FakeBleLinkQuery ble;
-    RecordingKeyEventSink keys;
-    FakeAudioReportDecoder audio;
-    RecordingDpiTableSink dpi;
-    FakeIdentificationSource identifications;
     RVUserInfoData session;
     ManualScheduler scheduler;
     ScopedScheduler schedulerScope { scheduler };
-    ConnectionDataManager parser { ConnectionDataManager::Collaborators {
-        .usbLink = &usb,
-        .bleLink = &ble,
-        .keyEvents = &keys,
-        .audioDecoder = &audio,
-        .dpiTable = &dpi,
-        .identifications = &identifications,
-        .session = &session,
-    } };
+    ConnectionDataManager parser { collaborators(&session) };
     QObject observer;
     QStringList posted;
 };
