@@ -8,9 +8,12 @@ packages=(
     cmake ninja-build g++ pkg-config ccache clang-format
     qt6-base-dev qt6-base-dev-tools
     libx11-dev
+    # run: the system's certificate authorities for HTTPS
+    ca-certificates
     # tests
     googletest libgtest-dev libgmock-dev
     xvfb xauth
+    openssl
 )
 
 missing=()
