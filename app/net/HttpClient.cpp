@@ -174,8 +174,8 @@ HttpTask HttpClient::start(const QNetworkRequest &request, const std::function<Q
     Success success, Failure failure) const
 {
     if (request.url().host().isEmpty()) {
-        const HttpError error(
-            HttpError::Kind::NoHost, QStringLiteral("The address \"%1\" has no host").arg(request.url().toString()));
+        const HttpError error(HttpError::Kind::NoHost,
+            QStringLiteral("The address \"%1\" has no host").arg(request.url().toString(QUrl::RemoveQuery)));
         deliverLater([failure = std::move(failure), error] { failure(error); });
         return {};
     }

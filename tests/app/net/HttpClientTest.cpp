@@ -188,10 +188,12 @@ TEST(HttpClient, RepliesAreJudgedOnTheirStatusMediaTypeAndBody)
 TEST(HttpClient, ImmediateFailuresStillArriveLaterAndOnce)
 {
     Outcome noHost;
-    jsonClient().get(QUrl(QStringLiteral("/api-product/x")), {}, {}, noHost.success(), noHost.failure());
+    jsonClient().get(
+        QUrl(QStringLiteral("/api-product/x")), { { "token", "t0ken" } }, {}, noHost.success(), noHost.failure());
     EXPECT_EQ(noHost.calls, 0);
     ASSERT_TRUE(noHost.wait());
     EXPECT_EQ(noHost.error->kind, HttpError::Kind::NoHost);
+    EXPECT_FALSE(noHost.error->description.contains(QStringLiteral("t0ken")));
 
     Outcome refused;
     jsonClient().get(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(HttpTestServer::closedPort())), {}, {},
