@@ -10,9 +10,12 @@ packages=(
     libx11-dev
     # run: the SQLite driver of Qt SQL (the application database)
     libqt6sql6-sqlite
+    # run: the system's certificate authorities for HTTPS
+    ca-certificates
     # tests
     googletest libgtest-dev libgmock-dev
     xvfb xauth
+    openssl
 )
 
 missing=()

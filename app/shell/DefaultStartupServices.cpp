@@ -1,12 +1,11 @@
 #include "app/shell/DefaultStartupServices.h"
 
+#include "app/net/HqHTTPRequest.h"
 #include "app/storage/OrvSqliteOperation.h"
 #include "app/storage/OrvSqliteTables.h"
 #include "app/storage/UserDefaults.h"
 #include "app/util/AppLog.h"
 #include "device/config/DeviceConfigManger.h"
-
-#include <QTimer>
 
 void DefaultStartupServices::clearWebTabTable()
 {
@@ -31,15 +30,15 @@ void DefaultStartupServices::requestOcrToken()
 
 void DefaultStartupServices::raceHosts(std::function<void()> done)
 {
-    AppLog("The host race is not built yet; ending it without a host");
-    QTimer::singleShot(0, this, std::move(done));
+    HqHTTPRequest::getIpAddressWithSuccess(std::move(done));
 }
 
 void DefaultStartupServices::requestUiLanguageList(
-    std::function<void(const QVariantMap &reply)>, std::function<void()> failure)
+    std::function<void(const QVariantMap &reply)> success, std::function<void()> failure)
 {
-    AppLog("The maker's API is not built yet; the interface-language request fails");
-    QTimer::singleShot(0, this, std::move(failure));
+    HqHTTPRequest::getAppUILanguseWithSuccess(
+        [success = std::move(success)](const QJsonObject &reply) { success(reply.toVariantMap()); },
+        [failure = std::move(failure)](const HttpError &) { failure(); });
 }
 
 void DefaultStartupServices::setUiLanguageList(const QVariantList &list)

@@ -1,9 +1,10 @@
 #include "tests/support/HttpTestServer.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "tests/support/EventLoop.h"
+#include "tests/support/TestTls.h"
+
 #include <QPointer>
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QTimer>
 
 #include <memory>
@@ -44,6 +45,7 @@ std::optional<RecordedRequest> parseRequest(const QByteArray &buffer)
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     RecordedRequest request;
     request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
     const QUrl target(QString::fromUtf8(requestLine.value(1)));
     request.path = target.path();
     request.query = QUrlQuery(target);
@@ -60,6 +62,16 @@ std::optional<RecordedRequest> parseRequest(const QByteArray &buffer)
 }
 
 } // namespace
+
+void DualProtocolTcpServer::incomingConnection(qintptr descriptor)
+{
+    auto *socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    addPendingConnection(socket);
+}
 
 HttpTestServer::HttpTestServer()
 {
@@ -84,6 +96,11 @@ QUrl HttpTestServer::url(const QString &path) const
     return QUrl(QStringLiteral("http://%1%2").arg(hostAndPort(), path));
 }
 
+QUrl HttpTestServer::httpsUrl(const QString &path) const
+{
+    return QUrl(QStringLiteral("https://%1%2").arg(hostAndPort(), path));
+}
+
 void HttpTestServer::setReply(const QByteArray &method, const QString &path, const CannedReply &reply)
 {
     m_replies.insert(routeKey(method, path), reply);
@@ -91,10 +108,7 @@ void HttpTestServer::setReply(const QByteArray &method, const QString &path, con
 
 bool HttpTestServer::waitForRequests(size_t count, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (m_requests.size() < count && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return m_requests.size() >= count;
+    return processEventsUntil([&] { return m_requests.size() >= count; }, timeoutMs);
 }
 
 quint16 HttpTestServer::closedPort()
@@ -108,16 +122,30 @@ quint16 HttpTestServer::closedPort()
 
 void HttpTestServer::serve(QTcpSocket *socket)
 {
+    auto *tls = static_cast<QSslSocket *>(socket);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     auto buffer = std::make_shared<QByteArray>();
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
-        buffer->append(socket->readAll());
-        const auto request = parseRequest(*buffer);
+    auto protocolChosen = std::make_shared<bool>(false);
+    connect(socket, &QTcpSocket::readyRead, this, [this, tls, buffer, protocolChosen] {
+        if (!*protocolChosen) {
+            *protocolChosen = true;
+            // A TLS connection opens with a handshake record (content type 22).
+            if (tls->peek(1) == QByteArray(1, '\x16')) {
+                const TestTlsMaterial &material = testTlsMaterial();
+                tls->setLocalCertificate(material.certificate);
+                tls->setPrivateKey(material.privateKey);
+                tls->startServerEncryption();
+                return;
+            }
+        }
+        buffer->append(tls->readAll());
+        auto request = parseRequest(*buffer);
         if (!request)
             return;
         buffer->clear();
+        request->encrypted = tls->isEncrypted();
         m_requests.push_back(*request);
-        answer(socket, *request);
+        answer(tls, *request);
     });
 }
 

@@ -15,6 +15,8 @@ namespace testsupport
 
 struct RecordedRequest {
     QByteArray method;
+    QByteArray target; // as sent, still percent-encoded
+    bool encrypted = false; // arrived over TLS
     QString path;
     QUrlQuery query;
     QMap<QByteArray, QByteArray> headers; // names in lower case
@@ -29,8 +31,17 @@ struct CannedReply {
     bool dropConnection = false; // close without answering
 };
 
+// Accepts every connection as a QSslSocket, so that one port can speak both protocols.
+class DualProtocolTcpServer : public QTcpServer
+{
+protected:
+    void incomingConnection(qintptr descriptor) override;
+};
+
 // An HTTP/1.1 server on 127.0.0.1 for tests: records every request and answers with the
-// reply set for its method and path (404 otherwise). One request per connection.
+// reply set for its method and path (404 otherwise). One request per connection. The
+// same port speaks HTTPS (a connection that opens with a TLS handshake) with the
+// certificate of testTlsMaterial(), which clients trust through the extra-CA setting.
 class HttpTestServer : public QObject
 {
     Q_OBJECT
@@ -41,6 +52,7 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QString hostAndPort() const;
     QUrl url(const QString &path) const;
+    QUrl httpsUrl(const QString &path) const;
 
     void setReply(const QByteArray &method, const QString &path, const CannedReply &reply);
     const std::vector<RecordedRequest> &requests() const { return m_requests; }
@@ -54,7 +66,7 @@ private:
     void serve(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
 
-    QTcpServer m_server;
+    DualProtocolTcpServer m_server;
     QMap<QByteArray, CannedReply> m_replies;
     std::vector<RecordedRequest> m_requests;
 };

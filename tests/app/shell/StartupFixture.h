@@ -18,12 +18,13 @@
 
 #include <memory>
 
-// An application delegate over recording services, fake platform facilities, its own
-// preferences file, session state and documents folder, on a clock set to 2024-03-05 09:07:41.
-class StartupFixture : public ::testing::Test
+// An application delegate over the given start-up services, fake platform facilities, its
+// own preferences file, session state and documents folder, on a clock set to 2024-03-05 09:07:41.
+template<class Services>
+class StartupFixtureOver : public ::testing::Test
 {
 protected:
-    StartupFixture()
+    StartupFixtureOver()
         : defaults(testsupport::makeTemporaryFolder(QStringLiteral("startup")) + QStringLiteral("/UserDefaults.json"))
         , scopedScheduler(scheduler)
     {
@@ -36,7 +37,7 @@ protected:
         delegate = std::make_unique<AppDelegate>(services, platform, defaults, session);
     }
 
-    ~StartupFixture() override
+    ~StartupFixtureOver() override
     {
         delegate.reset();
         QCoreApplication::setApplicationVersion(QStringLiteral(DESKLOOM_VERSION));
@@ -50,7 +51,7 @@ protected:
     platform::FakeStatusItem &statusItem() { return static_cast<platform::FakeStatusItem &>(*platform.statusItem); }
     platform::FakeLoginItem &loginItem() { return static_cast<platform::FakeLoginItem &>(*platform.loginItem); }
 
-    RecordingStartupServices services;
+    Services services;
     platform::Services platform;
     UserDefaults defaults;
     RVUserInfoData session;
@@ -59,3 +60,5 @@ protected:
     QString documents;
     std::unique_ptr<AppDelegate> delegate;
 };
+
+using StartupFixture = StartupFixtureOver<RecordingStartupServices>;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Why a request failed. The description never holds an address's query.
+struct HttpError {
+    enum class Kind {
+        Transport, // no connection, TLS failure, unreadable reply
+        Status, // the server answered outside 200-299
+        ContentType, // a media type the client does not accept
+        NotJson, // the body is not JSON
+        UnexpectedJson, // JSON, but not of the form the request expects
+        NoHost, // the address has no host (no API base yet)
+        TimedOut,
+        Cancelled,
+    };
+
+    HttpError(Kind kind, const QString &description, int status = 0, const QByteArray &body = {});
+
+    Kind kind;
+    QString description;
+    int status; // the HTTP status, 0 when no reply arrived
+    QByteArray body;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QPointer>
+
+// The handle of a started request.
+class HttpTask
+{
+public:
+    HttpTask() = default;
+    explicit HttpTask(QNetworkReply *reply)
+        : m_reply(reply)
+    {
+    }
+
+    // Set on a reply that its task cancelled, to tell it from a time-out.
+    static constexpr const char *CancelledProperty = "deskloomCancelled";
+
+    bool isRunning() const { return m_reply && m_reply->isRunning(); }
+    // The request then ends in its failure callback with a Cancelled error.
+    void cancel();
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};

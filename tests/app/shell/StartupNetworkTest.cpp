@@ -1,0 +1,130 @@
+#include "app/net/RVHttpRequestManager.h"
+#include "app/shell/DefaultStartupServices.h"
+#include "tests/app/shell/StartupFixture.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/ScopedSettings.h"
+#include "tests/support/StdoutCapture.h"
+#include "tests/support/TestTls.h"
+
+#include <optional>
+
+namespace
+{
+
+using testsupport::CannedReply;
+using testsupport::HttpTestServer;
+
+const QString ProbePath = QStringLiteral("/api/api-product/ipBlack/getClientIpAddress");
+const QString LanguagesPath = QStringLiteral("/api/api-product/applicationLanguage/mainAppIdLanguages");
+
+// The application's own start-up services, which also note what they were given.
+class NotingStartupServices : public DefaultStartupServices
+{
+public:
+    void setUiLanguageList(const QVariantList &list) override
+    {
+        DefaultStartupServices::setUiLanguageList(list);
+        steps << QStringLiteral("setUiLanguageList");
+        uiLanguageList = list;
+    }
+    void startDeviceLinks() override
+    {
+        DefaultStartupServices::startDeviceLinks();
+        steps << QStringLiteral("startDeviceLinks");
+    }
+
+    QStringList steps;
+    std::optional<QVariantList> uiLanguageList;
+};
+
+// Start-up over real HTTP: the race probes the three hosts of the settings over HTTP, the
+// language request goes to the winner over HTTPS.
+class StartupNetwork : public StartupFixtureOver<NotingStartupServices>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        savedBase = RVHttpRequestManager::sharedRVHttpRequestManager().baseUrl();
+    }
+
+    void TearDown() override { RVHttpRequestManager::sharedRVHttpRequestManager().setBaseUrl(savedBase); }
+
+    void useHosts(const QString &host)
+    {
+        settings.emplace(QMap<QString, QString> {
+            { "api/hosts", QStringList { host, host, host }.join(QLatin1Char(',')) },
+            { "tls/extraCaCertificates", testsupport::testTlsMaterial().caCertificatePath },
+        });
+    }
+
+    bool launchUntilTheLinksStart()
+    {
+        delegate->applicationDidFinishLaunching();
+        EXPECT_TRUE(services.steps.isEmpty()) << "the links wait for the network";
+        return testsupport::processEventsUntil(
+            [this] { return services.steps.contains(QStringLiteral("startDeviceLinks")); }, 10000);
+    }
+
+    HttpTestServer server;
+    std::optional<testsupport::ScopedSettings> settings;
+    QString savedBase;
+};
+
+TEST_F(StartupNetwork, TheLanguageListIsStoredThenTheLinksStart)
+{
+    useHosts(server.hostAndPort());
+    server.setReply("GET", ProbePath, CannedReply { 200, "application/json", R"({"rc":0,"msg":"198.51.100.4"})" });
+    server.setReply("GET", LanguagesPath,
+        CannedReply {
+            200, "application/json", R"({"resp_code":"0","datas":[{"languageCode":"en","languageName":"English"}]})" });
+
+    ASSERT_TRUE(launchUntilTheLinksStart());
+
+    EXPECT_EQ(services.steps, (QStringList { "setUiLanguageList", "startDeviceLinks" }));
+    ASSERT_TRUE(services.uiLanguageList);
+    EXPECT_EQ(*services.uiLanguageList, (QVariantList { QVariantMap { { "lang", "en" }, { "langName", "English" } } }));
+    ASSERT_EQ(server.requests().size(), 4u);
+    for (size_t probe = 0; probe < 3; ++probe) {
+        EXPECT_EQ(server.requests()[probe].path, ProbePath);
+        EXPECT_FALSE(server.requests()[probe].encrypted);
+    }
+    EXPECT_EQ(server.requests()[3].path, LanguagesPath);
+    EXPECT_TRUE(server.requests()[3].encrypted);
+    EXPECT_EQ(server.requests()[3].query.queryItemValue("appId"), QStringLiteral("Deskloom-H5-Morva-Destop"));
+}
+
+TEST_F(StartupNetwork, AFailedLanguageRequestIsLoggedAndTheLinksStartAllTheSame)
+{
+    useHosts(server.hostAndPort());
+    server.setReply("GET", ProbePath, CannedReply { 200, "application/json", R"({"rc":0,"msg":"m"})" });
+    server.setReply("GET", LanguagesPath, CannedReply { 503, "text/plain", "maintenance" });
+    testsupport::StdoutCapture capture;
+
+    ASSERT_TRUE(launchUntilTheLinksStart());
+
+    EXPECT_EQ(services.steps, QStringList { "startDeviceLinks" });
+    const QString log = capture.text();
+    EXPECT_LT(
+        log.indexOf(QStringLiteral("请求app UI 语言列表失败")), log.indexOf(QStringLiteral("Bluetooth LE and USB")))
+        << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("请求app UI 语言列表失败")));
+}
+
+TEST_F(StartupNetwork, OfflineTheDefaultHostIsUsedAndTheLinksStart)
+{
+    const QString closed = QStringLiteral("127.0.0.1:%1").arg(HttpTestServer::closedPort());
+    useHosts(closed);
+    testsupport::StdoutCapture capture;
+
+    ASSERT_TRUE(launchUntilTheLinksStart());
+
+    EXPECT_EQ(
+        RVHttpRequestManager::sharedRVHttpRequestManager().baseUrl(), QStringLiteral("https://%1/api").arg(closed));
+    EXPECT_EQ(capture.text().count(QStringLiteral("Error requesting")), 3);
+    EXPECT_TRUE(capture.text().contains(QStringLiteral("请求app UI 语言列表失败")));
+    EXPECT_EQ(services.steps, QStringList { "startDeviceLinks" });
+}
+
+} // namespace
