@@ -6,9 +6,9 @@
 #include "app/storage/AppPaths.h"
 #include "app/storage/UserDefaults.h"
 #include "app/util/AppLog.h"
+#include "app/util/DateTimeText.h"
 #include "app/util/NotificationCenter.h"
 #include "app/util/NotificationNames.h"
-#include "app/util/Scheduler.h"
 #include "app/util/VersionCompare.h"
 #include "home/window/HomeWindowController.h"
 #include "platform/PlatformServices.h"
@@ -103,8 +103,7 @@ void AppDelegate::clearAllCache()
 void AppDelegate::redirectNSlogToDocumentFolder()
 {
     const QString folder = AppPaths::documentsDirectory() + QLatin1String("/Log");
-    const QString date = Scheduler::shared().currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString path = folder + QLatin1String("/DESKLOOM-") + date + QLatin1String(".log");
+    const QString path = folder + QLatin1String("/DESKLOOM-") + rv_getCurrentDateString() + QLatin1String(".log");
     platform::StdioRedirect &stdio = *m_platform.stdio;
 
     if (!AppPaths::makePrivateDirectory(folder) || !createLogFile(path))

@@ -1,4 +1,4 @@
-#include "tests/e2e/X11Windows.h"
+#include "tests/support/X11Windows.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestEnvironment.h"
 

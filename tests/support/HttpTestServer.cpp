@@ -1,6 +1,6 @@
 #include "tests/support/HttpTestServer.h"
 
-#include "tests/support/EventLoop.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/TestTls.h"
 
 #include <QPointer>

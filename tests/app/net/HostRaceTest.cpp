@@ -4,7 +4,7 @@
 #include "app/net/RVHttpRequestManager.h"
 #include "app/session/RVUserInfoData.h"
 #include "app/storage/ServiceSettings.h"
-#include "tests/support/EventLoop.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/ScopedSettings.h"

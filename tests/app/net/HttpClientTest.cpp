@@ -1,6 +1,6 @@
 #include "app/net/HttpClient.h"
 #include "app/net/UrlRedaction.h"
-#include "tests/support/EventLoop.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TestEnvironment.h"

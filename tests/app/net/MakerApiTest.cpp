@@ -4,7 +4,7 @@
 #include "app/session/RVUserInfoData.h"
 #include "app/storage/ServiceSettings.h"
 #include "platform/fake/FakeReachability.h"
-#include "tests/support/EventLoop.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/StdoutCapture.h"

@@ -1,7 +1,7 @@
 #include "app/net/RVHttpRequestManager.h"
 #include "app/shell/DefaultStartupServices.h"
 #include "tests/app/shell/StartupFixture.h"
-#include "tests/support/EventLoop.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/StdoutCapture.h"

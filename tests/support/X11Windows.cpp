@@ -1,8 +1,10 @@
-#include "tests/e2e/X11Windows.h"
+#include "tests/support/X11Windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <cstring>
 
 namespace testsupport
 {
@@ -10,41 +12,45 @@ namespace testsupport
 namespace
 {
 
-std::optional<long> cardinalProperty(Display *display, ::Window window, Atom property)
-{
-    Atom type = 0;
+// A window property's items as Xlib hands them out (32-bit items as longs).
+struct Property {
     int format = 0;
     unsigned long count = 0;
+    QByteArray data;
+};
+
+std::optional<Property> readProperty(Display *display, ::Window window, Atom property, Atom kind, long maxLength)
+{
+    Atom type = 0;
+    Property read;
     unsigned long remaining = 0;
     unsigned char *data = nullptr;
     if (XGetWindowProperty(
-            display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining, &data)
+            display, window, property, 0, maxLength, False, kind, &type, &read.format, &read.count, &remaining, &data)
             != Success
         || !data)
         return std::nullopt;
-    std::optional<long> value;
-    if (count == 1 && format == 32)
-        value = *reinterpret_cast<long *>(data);
+    const qsizetype itemSize = read.format == 32 ? qsizetype(sizeof(long)) : read.format / 8;
+    read.data = QByteArray(reinterpret_cast<const char *>(data), qsizetype(read.count) * itemSize);
     XFree(data);
+    return read;
+}
+
+std::optional<long> cardinalProperty(Display *display, ::Window window, Atom property, Atom kind = XA_CARDINAL)
+{
+    const auto read = readProperty(display, window, property, kind, 1);
+    if (!read || read->count != 1 || read->format != 32)
+        return std::nullopt;
+    long value = 0;
+    std::memcpy(&value, read->data.constData(), sizeof value);
     return value;
 }
 
 QString windowTitle(Display *display, ::Window window)
 {
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count, &remaining, &data)
-            != Success
-        || !data)
-        return {};
-    const QString title = QString::fromUtf8(reinterpret_cast<const char *>(data), int(count));
-    XFree(data);
-    return title;
+    const auto read = readProperty(
+        display, window, XInternAtom(display, "_NET_WM_NAME", False), XInternAtom(display, "UTF8_STRING", False), 1024);
+    return read ? QString::fromUtf8(read->data) : QString();
 }
 
 // Windows of the observed process may go away between two requests; that is no error here.
@@ -93,6 +99,21 @@ std::optional<X11Windows::Window> X11Windows::findShown(qint64 pid, const QStrin
     if (children)
         XFree(children);
     return found;
+}
+
+X11Windows::FocusHints X11Windows::focusHints(unsigned long window) const
+{
+    FocusHints hints;
+    if (XWMHints *wmHints = XGetWMHints(m_display, window)) {
+        hints.acceptsInput = !(wmHints->flags & InputHint) || wmHints->input;
+        XFree(wmHints);
+    }
+    // Where the window manager supports it, the time lives on a helper window.
+    const auto timeWindow
+        = cardinalProperty(m_display, window, XInternAtom(m_display, "_NET_WM_USER_TIME_WINDOW", False), XA_WINDOW);
+    hints.userTime = cardinalProperty(
+        m_display, timeWindow ? ::Window(*timeWindow) : window, XInternAtom(m_display, "_NET_WM_USER_TIME", False));
+    return hints;
 }
 
 void X11Windows::requestClose(unsigned long window) const
