@@ -24,7 +24,8 @@ struct CloudDeviceModel;
 // The models' configurations built into the application: a "DeviceConfigs" folder with
 // one subfolder per model ("07.Name" belongs to model 7), each holding "device.json" and
 // the pictures it names. Start-up scans every model for its USB identifications; the
-// main window loads the connected model's folder in full. Main thread only.
+// main window loads the connected model's folder in full. The rest of the application
+// reads a model's settings through the effective-setting getters. Main thread only.
 class DeviceConfigManger
 {
 public:
