@@ -33,9 +33,25 @@ QString text(const QJsonObject &object, const QString &key)
     }
 }
 
+std::optional<QString> optionalText(const QJsonObject &object, const QString &key)
+{
+    switch (object.value(key).type()) {
+    case QJsonValue::String:
+    case QJsonValue::Double:
+    case QJsonValue::Bool:
+        return text(object, key);
+    default:
+        return std::nullopt;
+    }
+}
+
 qint64 integer(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue value = object.value(key);
+    return integer(object.value(key));
+}
+
+qint64 integer(const QJsonValue &value)
+{
     switch (value.type()) {
     case QJsonValue::Double:
         return qint64(value.toDouble());

@@ -6,13 +6,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Reading JSON values into record fields: an absent key gives empty text, 0 or false;
 // a number read as text becomes its decimal text; a flag takes a boolean or a number.
 namespace JsonFields
 {
 
 QString text(const QJsonObject &object, const QString &key);
+// Text for a value that may be left out: nothing when the key is absent, null or holds no
+// text, number or flag; a present empty text stays empty.
+std::optional<QString> optionalText(const QJsonObject &object, const QString &key);
 qint64 integer(const QJsonObject &object, const QString &key);
+// A single value read as an integer: a number, a flag, or the leading digits of a text.
+qint64 integer(const QJsonValue &value);
 double number(const QJsonObject &object, const QString &key);
 bool flag(const QJsonObject &object, const QString &key);
 QStringList textList(const QJsonObject &object, const QString &key);

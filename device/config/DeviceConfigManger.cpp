@@ -87,9 +87,17 @@ DeviceConfigManger &DeviceConfigManger::sharedDeviceConfigManger()
     return manager;
 }
 
-DeviceConfigManger::DeviceConfigManger(RVUserInfoData &session)
+DeviceConfigManger::DeviceConfigManger(RVUserInfoData &session, UserDefaults &defaults)
     : m_session(session)
+    , m_defaults(defaults)
 {
+    setCloudImageSource(nullptr);
+}
+
+void DeviceConfigManger::setCloudImageSource(const CloudImageSource *source)
+{
+    static const NullCloudImageSource noPictures;
+    m_cloudImages = source ? source : &noPictures;
 }
 
 const QList<DeviceConfigManger::PictureSlot> &DeviceConfigManger::pictureSlots()

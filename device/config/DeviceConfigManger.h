@@ -1,26 +1,38 @@
 #pragma once
 
 #include "app/session/RVUserInfoData.h"
+#include "app/storage/UserDefaults.h"
+#include "device/config/CloudImageSource.h"
 #include "device/config/LocalDeviceModel.h"
+#include "device/config/ScriptHost.h"
+#include "device/keys/KeyFunctionNumber.h"
 
+#include <QColor>
 #include <QFileInfoList>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+#include <memory>
 #include <optional>
+
+struct CloudDeviceModel;
 
 // The models' configurations built into the application: a "DeviceConfigs" folder with
 // one subfolder per model ("07.Name" belongs to model 7), each holding "device.json" and
 // the pictures it names. Start-up scans every model for its USB identifications; the
-// main window loads the connected model's folder in full. Main thread only.
+// main window loads the connected model's folder in full. The rest of the application
+// reads a model's settings through the effective-setting getters. Main thread only.
 class DeviceConfigManger
 {
 public:
     static DeviceConfigManger &sharedDeviceConfigManger();
 
-    explicit DeviceConfigManger(RVUserInfoData &session = RVUserInfoData::sharedRVUserInfoData());
+    explicit DeviceConfigManger(RVUserInfoData &session = RVUserInfoData::sharedRVUserInfoData(),
+        UserDefaults &defaults = UserDefaults::standardUserDefaults());
     DeviceConfigManger(const DeviceConfigManger &) = delete;
     DeviceConfigManger &operator=(const DeviceConfigManger &) = delete;
 
@@ -56,6 +68,54 @@ public:
     const std::optional<QString> &transImageBase64Str() const { return m_transImageBase64Str; }
     const std::optional<QString> &titleImageBase64Str() const { return m_titleImageBase64Str; }
 
+    // Effective settings: from the connected model's cloud configuration while the session
+    // holds one (a value it lacks gives the setting's default, never the built-in value),
+    // else from the built-in configuration, else the default.
+    QString getDeviceImageBase64Str() const;
+    QString getServiceImageBase64Str() const;
+    QString getTabImageBase64Str() const;
+    QString getDeviceDesc() const;
+    QString getUserManualUrl() const;
+    bool mKeyGoogleEngine() const;
+    QString getCustomMenu() const; // comma-separated menu item codes
+    QString getDisplayName() const;
+    bool isKeyShortClick() const;
+    bool showHiddenTab() const;
+    // The model's default of a user setting ("asr_languageAndAccent", "search_engine", ...);
+    // invalid for a key it does not know. Built-in values come as the JSON holds them, so a
+    // number stays a number.
+    QVariant getDeviceSetting(const QString &key) const;
+    QString getThemeColorName() const; // hexadecimal digits without "#"
+    QColor getThemeColor() const; // transparent when the name is no six-digit colour
+    QString getTitleName() const;
+    QString getTitleColor() const;
+    // Models of the one customer brand with a theme colour of its own.
+    bool isBrevon() const;
+
+    // Settings of the built-in configuration only, whatever a cloud configuration holds.
+    QString getDeviceBrandImageBase64Str() const;
+    QString getSettingMenu() const;
+    QString getHiddenMenu() const;
+    QList<QJsonObject> getButtonsConfigs() const; // the "buttons" entries
+    bool isTyEnter() const; // voice typing ends with Return
+    // The model's default function of a key press ("m_key", "ai_key", "voice_key",
+    // "translate_key"). Falling back for the voice or AI key also forgets the user's stored
+    // voice-key long or AI-key short function.
+    KeyFunctionNumber getKeyDefaultNum(const QString &key, bool longPress);
+    KeyFunctionNumber getAiKeyDefaultNum(bool longPress) const;
+    QString getBottomImageBase64Str() const;
+    QString getAiImageBase64Str() const;
+    QString getVoiceImageBase64Str() const;
+    QString getMImageBase64Str() const;
+    QString getTransImageBase64Str() const;
+    std::optional<QString> getTitleImage() const;
+
+    // The device home page, where usage statistics are sent; null once its view is gone.
+    ScriptHost *webView() const { return m_webView; }
+    void setWebView(ScriptHost *view) { m_webView = view; }
+    // Where the cloud configuration's pictures come from; null restores "no pictures".
+    void setCloudImageSource(const CloudImageSource *source);
+
 private:
     struct PictureSlot;
     static const QList<PictureSlot> &pictureSlots();
@@ -67,7 +127,16 @@ private:
     void applyDeviceJson(const QByteArray &data, const QString &path, const QString &folder);
     static std::optional<QString> pictureInFolder(const QString &folder, const QString &name);
 
+    std::shared_ptr<const CloudDeviceModel> cloudModel() const;
+    QString effectivePicture(const QString &cloudName, const std::optional<QString> &builtin) const;
+    std::optional<QString> builtinText(const QString &key) const;
+    QVariant builtinSetting(const QString &key, const QString &fallback) const;
+    KeyFunctionNumber fallbackKeyDefault(const QString &key, bool longPress);
+
     RVUserInfoData &m_session;
+    UserDefaults &m_defaults;
+    const CloudImageSource *m_cloudImages;
+    QPointer<ScriptHost> m_webView;
     bool m_isLocalFile = false;
     QList<QJsonObject> m_pidList;
     QStringList m_imageNames;

@@ -32,4 +32,13 @@ TEST(JsonFields, ConvertsValuesToTheFieldType)
     EXPECT_EQ(JsonFields::textList(o, "list"), (QStringList { "a", "3" }));
 }
 
+TEST(JsonFields, OptionalTextTellsAnAbsentValueFromAnEmptyOne)
+{
+    const QJsonObject o = object(R"({"empty":"","n":9,"null":null,"list":[],"obj":{}})");
+    EXPECT_EQ(JsonFields::optionalText(o, "empty"), QString());
+    EXPECT_EQ(JsonFields::optionalText(o, "n"), QStringLiteral("9"));
+    for (const char *key : { "missing", "null", "list", "obj" })
+        EXPECT_EQ(JsonFields::optionalText(o, key), std::nullopt) << key;
+}
+
 } // namespace

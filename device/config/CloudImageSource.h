@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The pictures of the connected model's cloud configuration, by file name ("device.png"),
+// as PNG Base64 text; empty text when there is no such picture.
+class CloudImageSource
+{
+public:
+    virtual ~CloudImageSource() = default;
+    virtual QString getImageCodeWith(const QString &name) const = 0;
+};
+
+// Stands in while no cloud files are kept: every picture is missing.
+class NullCloudImageSource final : public CloudImageSource
+{
+public:
+    QString getImageCodeWith(const QString &) const override { return {}; }
+};

@@ -1,0 +1,23 @@
+#include "device/config/ConfiguredIdentificationSource.h"
+
+#include "app/session/RVUserInfoData.h"
+#include "device/config/CloudDeviceModel.h"
+#include "device/config/DeviceConfigManger.h"
+
+ConfiguredIdentificationSource::ConfiguredIdentificationSource(
+    const DeviceConfigManger &configs, const RVUserInfoData &session)
+    : m_configs(configs)
+    , m_session(session)
+{
+}
+
+QList<IdentificationModel> ConfiguredIdentificationSource::cloudIdentifications() const
+{
+    const auto cloud = m_session.deviceModel();
+    return cloud ? cloud->identification : QList<IdentificationModel> {};
+}
+
+QList<IdentificationModel> ConfiguredIdentificationSource::builtInIdentifications() const
+{
+    return m_configs.localModel().identification;
+}
