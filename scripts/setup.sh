@@ -8,11 +8,15 @@ packages=(
     cmake ninja-build g++ pkg-config ccache clang-format
     qt6-base-dev qt6-base-dev-tools
     libx11-dev
+    # the mouse's microphone audio (SBC and mSBC)
+    libsbc-dev
     # run: the SQLite driver of Qt SQL (the application database)
     libqt6sql6-sqlite
     # tests
     googletest libgtest-dev libgmock-dev
     xvfb xauth
+    # benchmarks
+    libbenchmark-dev
 )
 
 missing=()

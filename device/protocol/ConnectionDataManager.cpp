@@ -5,6 +5,7 @@
 #include "app/util/NotificationCenter.h"
 #include "app/util/NotificationNames.h"
 #include "app/util/Scheduler.h"
+#include "device/protocol/DeviceAudioReportDecoder.h"
 #include "device/protocol/DeviceKeyEventCode.h"
 #include "device/protocol/ReportBytes.h"
 
@@ -84,7 +85,11 @@ void post(const char *name)
 
 ConnectionDataManager &ConnectionDataManager::sharedConnectionDataManager()
 {
-    static ConnectionDataManager shared;
+    // The links stand empty until they exist; the parser and the audio decoder ask the same ones.
+    static NullUsbLinkQuery usbLink;
+    static NullBleLinkQuery bleLink;
+    static DeviceAudioReportDecoder audioDecoder(&usbLink, &bleLink);
+    static ConnectionDataManager shared({ .usbLink = &usbLink, .bleLink = &bleLink, .audioDecoder = &audioDecoder });
     return shared;
 }
 
