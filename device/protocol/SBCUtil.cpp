@@ -2,6 +2,8 @@
 
 #include <sbc/sbc.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -30,11 +32,15 @@ public:
     // Decodes one frame into output; the number of PCM bytes written, or -1.
     qsizetype decode(QByteArrayView frame, char *output, qsizetype capacity)
     {
+        Q_ASSERT(frame.size() <= qsizetype(m_frame.size()));
         if (!m_prepared || !isMono(frame))
             return -1;
+        // libsbc reads only this copy: a read past the end of a report happens here, in
+        // code the sanitizers watch.
+        std::copy(frame.begin(), frame.end(), m_frame.begin());
         size_t written = 0;
         const ssize_t consumed
-            = sbc_decode(&m_codec, frame.data(), size_t(frame.size()), output, size_t(capacity), &written);
+            = sbc_decode(&m_codec, m_frame.data(), size_t(frame.size()), output, size_t(capacity), &written);
         if (consumed <= 0) {
             restartUnlessStreaming();
             return -1;
@@ -76,6 +82,7 @@ private:
 
     Kind m_kind;
     sbc_t m_codec {};
+    std::array<char, SBCUtil::kMsbcFrameLength> m_frame {};
     bool m_prepared = false;
     bool m_streaming = false; // a frame has decoded since preparation
 };
