@@ -8,6 +8,8 @@ packages=(
     cmake ninja-build g++ pkg-config ccache clang-format
     qt6-base-dev qt6-base-dev-tools
     libx11-dev
+    # the mouse's microphone audio (SBC and mSBC)
+    libsbc-dev
     # run: the SQLite driver of Qt SQL (the application database)
     libqt6sql6-sqlite
     # run: the system's certificate authorities for HTTPS
@@ -16,6 +18,8 @@ packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth
     openssl
+    # benchmarks
+    libbenchmark-dev
 )
 
 missing=()

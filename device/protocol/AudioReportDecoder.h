@@ -13,7 +13,7 @@ public:
     virtual QByteArray decodeAudioReport(const QByteArray &report, bool isBooth) = 0;
 };
 
-// Until the decoder exists: audio reports give no PCM.
+// A parser without a decoder: audio reports give no PCM.
 class NullAudioReportDecoder : public AudioReportDecoder
 {
 public:

@@ -54,7 +54,9 @@ public:
     QString getProduct() const;
     bool isTessik() const;
 
-    // The one consumer of device audio; replaces an earlier one.
+    // The one consumer of device audio; replaces an earlier one. It is called on the main
+    // thread, within the report's handling, once per audio report that gives PCM, with the
+    // last-packet flag. An empty callback stands for no consumer.
     void pcmAudioCallBack(PcmCallback callback);
 
     bool isBooth() const { return m_isBooth; }
