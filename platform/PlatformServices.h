@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HidBackend.h"
 #include "platform/LoginItem.h"
 #include "platform/Reachability.h"
 #include "platform/StatusItem.h"
@@ -19,6 +20,7 @@ struct Services {
     std::unique_ptr<Reachability> reachability;
     std::unique_ptr<StatusItem> statusItem;
     std::unique_ptr<LoginItem> loginItem;
+    std::unique_ptr<HidBackend> hid;
 };
 
 Services &services();

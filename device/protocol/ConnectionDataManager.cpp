@@ -82,12 +82,6 @@ void post(const char *name)
 
 } // namespace
 
-ConnectionDataManager &ConnectionDataManager::sharedConnectionDataManager()
-{
-    static ConnectionDataManager shared;
-    return shared;
-}
-
 ConnectionDataManager::ConnectionDataManager()
     : ConnectionDataManager(Collaborators {})
 {

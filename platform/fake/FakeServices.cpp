@@ -1,4 +1,5 @@
 #include "platform/PlatformServices.h"
+#include "platform/fake/FakeHidBackend.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeStatusItem.h"
@@ -14,6 +15,7 @@ void installFakeServices()
     installed.reachability = std::make_unique<FakeReachability>();
     installed.statusItem = std::make_unique<FakeStatusItem>();
     installed.loginItem = std::make_unique<FakeLoginItem>();
+    installed.hid = std::make_unique<FakeHidBackend>();
 }
 
 } // namespace platform

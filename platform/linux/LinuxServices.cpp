@@ -1,4 +1,5 @@
 #include "platform/PlatformServices.h"
+#include "platform/linux/LinuxHidBackend.h"
 #include "platform/linux/LinuxReachability.h"
 #include "platform/linux/LinuxStdioRedirect.h"
 #include "platform/linux/TrayStatusItem.h"
@@ -32,6 +33,7 @@ void installLinuxServices(const QString &desktopEntry)
     installed.statusItem = std::make_unique<TrayStatusItem>();
     installed.loginItem = std::make_unique<XdgLoginItem>(
         desktopEntry, autostartEntryPath(desktopEntry), QCoreApplication::applicationFilePath());
+    installed.hid = std::make_unique<LinuxHidBackend>();
 }
 
 } // namespace platform
