@@ -52,7 +52,7 @@ std::optional<quint32> leadingHexValue(const QString &text)
     qsizetype digits = 0;
     for (const QChar character : rest) {
         const int digit = QByteArrayView("0123456789abcdef").indexOf(character.toLower().toLatin1());
-        if (digit < 0 || character.unicode() > 0x7F)
+        if (digit < 0)
             break;
         value = std::min<quint64>(value * 16 + static_cast<quint64>(digit), 0xFFFFFFFF);
         ++digits;

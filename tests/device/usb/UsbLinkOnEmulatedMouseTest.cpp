@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         if (!EmulatedHidBus::isAvailable())
-            GTEST_SKIP() << "needs umockdev-wrapper";
+            FAIL() << "run it under umockdev-wrapper, as ctest does";
     }
 
     EmulatedHidBus bus;
