@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HardwareAddress.h"
+#include "platform/HidBackend.h"
 #include "platform/LoginItem.h"
 #include "platform/Reachability.h"
 #include "platform/StatusItem.h"
@@ -21,6 +22,7 @@ struct Services {
     std::unique_ptr<StatusItem> statusItem;
     std::unique_ptr<LoginItem> loginItem;
     std::unique_ptr<HardwareAddress> hardwareAddress;
+    std::unique_ptr<HidBackend> hid;
 };
 
 Services &services();

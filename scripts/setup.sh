@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages that building, running and testing need.
 # Idempotent: installs only what is missing. Works as root or through sudo.
 set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
     # build
@@ -10,6 +11,8 @@ packages=(
     libx11-dev
     # the mouse's microphone audio (SBC and mSBC)
     libsbc-dev
+    # the USB link: hidraw properties (hidapi) and hot-plug events (libudev)
+    libhidapi-dev libudev-dev
     # run: the SQLite driver of Qt SQL (the application database)
     libqt6sql6-sqlite
     # run: the system's certificate authorities for HTTPS
@@ -20,7 +23,31 @@ packages=(
     openssl
     # benchmarks
     libbenchmark-dev
+    # the USB link's tests run the real backend on an emulated mouse
+    umockdev libumockdev-dev
 )
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+
+# The udev rule that lets the desktop user open the mouse's HID nodes without root.
+install_udev_rule() {
+    local rule="$root/resources/udev/70-deskloom.rules"
+    local target=/etc/udev/rules.d/70-deskloom.rules
+    if cmp -s "$rule" "$target"; then
+        return
+    fi
+    echo "Installing $target"
+    "${sudo_cmd[@]}" mkdir -p /etc/udev/rules.d
+    "${sudo_cmd[@]}" cp "$rule" "$target"
+    # Where no udev daemon runs (containers, CI) there is nothing to reload.
+    if command -v udevadm >/dev/null; then
+        "${sudo_cmd[@]}" udevadm control --reload || true
+        "${sudo_cmd[@]}" udevadm trigger --subsystem-match=hidraw || true
+    fi
+}
 
 missing=()
 for package in "${packages[@]}"; do
@@ -29,15 +56,11 @@ for package in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_udev_rule

@@ -6,6 +6,7 @@
 #include "app/storage/UserDefaults.h"
 #include "app/util/AppLog.h"
 #include "device/config/DeviceConfigManger.h"
+#include "device/usb/UsbManager.h"
 
 void DefaultStartupServices::clearWebTabTable()
 {
@@ -48,7 +49,8 @@ void DefaultStartupServices::setUiLanguageList(const QVariantList &list)
 
 void DefaultStartupServices::startDeviceLinks()
 {
-    AppLog("The Bluetooth LE and USB links are not built yet");
+    AppLog("The Bluetooth LE link is not built yet");
+    UsbManager::sharedUsbManager();
 }
 
 bool DefaultStartupServices::bootUpSwitch()

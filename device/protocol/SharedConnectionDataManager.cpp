@@ -5,15 +5,16 @@
 #include "device/config/DeviceConfigManger.h"
 #include "device/protocol/BleLinkQuery.h"
 #include "device/protocol/DeviceAudioReportDecoder.h"
-#include "device/protocol/UsbLinkQuery.h"
+#include "device/usb/UsbManager.h"
 
-// The parser of the running application, wired to the real neighbours that exist.
+// The shared parser and the running application's components around it. Kept apart from
+// the parser itself, which its sanitizer and fuzzing builds compile without the links.
 ConnectionDataManager &ConnectionDataManager::sharedConnectionDataManager()
 {
     static ConfiguredIdentificationSource identifications(
         DeviceConfigManger::sharedDeviceConfigManger(), RVUserInfoData::sharedRVUserInfoData());
-    // The links stand empty until they exist; the parser and the audio decoder ask the same ones.
-    static NullUsbLinkQuery usbLink;
+    // The parser and the audio decoder ask the same links.
+    UsbManager &usbLink = UsbManager::sharedUsbManager();
     static NullBleLinkQuery bleLink;
     static DeviceAudioReportDecoder audioDecoder(&usbLink, &bleLink);
     static ConnectionDataManager shared(Collaborators {

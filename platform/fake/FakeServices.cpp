@@ -1,5 +1,6 @@
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeHardwareAddress.h"
+#include "platform/fake/FakeHidBackend.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeStatusItem.h"
@@ -16,6 +17,7 @@ void installFakeServices()
     installed.statusItem = std::make_unique<FakeStatusItem>();
     installed.loginItem = std::make_unique<FakeLoginItem>();
     installed.hardwareAddress = std::make_unique<FakeHardwareAddress>();
+    installed.hid = std::make_unique<FakeHidBackend>();
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/PlatformServices.h"
 #include "platform/linux/LinuxHardwareAddress.h"
+#include "platform/linux/LinuxHidBackend.h"
 #include "platform/linux/LinuxReachability.h"
 #include "platform/linux/LinuxStdioRedirect.h"
 #include "platform/linux/TrayStatusItem.h"
@@ -34,6 +35,7 @@ void installLinuxServices(const QString &desktopEntry)
     installed.loginItem = std::make_unique<XdgLoginItem>(
         desktopEntry, autostartEntryPath(desktopEntry), QCoreApplication::applicationFilePath());
     installed.hardwareAddress = std::make_unique<LinuxHardwareAddress>();
+    installed.hid = std::make_unique<LinuxHidBackend>();
 }
 
 } // namespace platform

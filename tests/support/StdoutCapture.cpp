@@ -27,6 +27,10 @@ StdoutCapture::~StdoutCapture()
     std::fflush(stdout);
     dup2(m_savedStdout, STDOUT_FILENO);
     close(m_savedStdout);
+    // Passed on, so the test's own output (failure messages among it) is not lost.
+    const QByteArray captured = text().toUtf8();
+    std::fwrite(captured.constData(), 1, size_t(captured.size()), stdout);
+    std::fflush(stdout);
     QFile::remove(m_path);
 }
 
