@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BleCentral.h"
 #include "platform/HardwareAddress.h"
 #include "platform/LoginItem.h"
 #include "platform/Reachability.h"
@@ -21,6 +22,7 @@ struct Services {
     std::unique_ptr<StatusItem> statusItem;
     std::unique_ptr<LoginItem> loginItem;
     std::unique_ptr<HardwareAddress> hardwareAddress;
+    std::unique_ptr<BleCentral> bleCentral;
 };
 
 Services &services();

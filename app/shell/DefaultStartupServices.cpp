@@ -5,6 +5,7 @@
 #include "app/storage/OrvSqliteTables.h"
 #include "app/storage/UserDefaults.h"
 #include "app/util/AppLog.h"
+#include "device/ble/BluetoothService.h"
 #include "device/config/DeviceConfigManger.h"
 
 void DefaultStartupServices::clearWebTabTable()
@@ -48,7 +49,8 @@ void DefaultStartupServices::setUiLanguageList(const QVariantList &list)
 
 void DefaultStartupServices::startDeviceLinks()
 {
-    AppLog("The Bluetooth LE and USB links are not built yet");
+    BluetoothService::sharedManager();
+    AppLog("The USB link is not built yet");
 }
 
 bool DefaultStartupServices::bootUpSwitch()

@@ -5,6 +5,7 @@
 #include "app/util/NotificationCenter.h"
 #include "app/util/NotificationNames.h"
 #include "app/util/Scheduler.h"
+#include "device/ble/SharedBluetoothLinkQuery.h"
 #include "device/protocol/DeviceKeyEventCode.h"
 #include "device/protocol/ReportBytes.h"
 
@@ -84,7 +85,8 @@ void post(const char *name)
 
 ConnectionDataManager &ConnectionDataManager::sharedConnectionDataManager()
 {
-    static ConnectionDataManager shared;
+    static SharedBluetoothLinkQuery bleLink;
+    static ConnectionDataManager shared(Collaborators { .bleLink = &bleLink });
     return shared;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/PlatformServices.h"
+#include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeHardwareAddress.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeReachability.h"
@@ -16,6 +17,7 @@ void installFakeServices()
     installed.statusItem = std::make_unique<FakeStatusItem>();
     installed.loginItem = std::make_unique<FakeLoginItem>();
     installed.hardwareAddress = std::make_unique<FakeHardwareAddress>();
+    installed.bleCentral = std::make_unique<FakeBleCentral>();
 }
 
 } // namespace platform

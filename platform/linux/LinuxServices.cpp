@@ -1,4 +1,5 @@
 #include "platform/PlatformServices.h"
+#include "platform/linux/BluezCentral.h"
 #include "platform/linux/LinuxHardwareAddress.h"
 #include "platform/linux/LinuxReachability.h"
 #include "platform/linux/LinuxStdioRedirect.h"
@@ -6,6 +7,7 @@
 #include "platform/linux/XdgLoginItem.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 
@@ -34,6 +36,7 @@ void installLinuxServices(const QString &desktopEntry)
     installed.loginItem = std::make_unique<XdgLoginItem>(
         desktopEntry, autostartEntryPath(desktopEntry), QCoreApplication::applicationFilePath());
     installed.hardwareAddress = std::make_unique<LinuxHardwareAddress>();
+    installed.bleCentral = std::make_unique<BluezCentral>(QDBusConnection::systemBus());
 }
 
 } // namespace platform
