@@ -16,6 +16,8 @@ packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth
     openssl
+    # tests: a private D-Bus bus with a mocked BlueZ for the Bluetooth LE link
+    dbus python3-dbusmock
 )
 
 missing=()

@@ -77,12 +77,10 @@ def main():
 
     server, obj = DBusTestCase.spawn_server_template('bluez5', {}, stdout=subprocess.DEVNULL)
 
-    def stop(*_):
-        server.terminate()
-        server.wait()
-        sys.exit(0)
+    def terminate(*_):
+        raise SystemExit(0)
 
-    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGTERM, terminate)
     try:
         bus = DBusTestCase.get_dbus(system_bus=True)
         mock = dbus.Interface(obj, dbusmock.MOCK_IFACE)
@@ -93,7 +91,9 @@ def main():
         print('ready', flush=True)
         sys.stdin.read()
     finally:
-        stop()
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        server.terminate()
+        server.wait()
 
 
 if __name__ == '__main__':
