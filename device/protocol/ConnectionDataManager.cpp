@@ -5,7 +5,6 @@
 #include "app/util/NotificationCenter.h"
 #include "app/util/NotificationNames.h"
 #include "app/util/Scheduler.h"
-#include "device/ble/SharedBluetoothLinkQuery.h"
 #include "device/protocol/DeviceKeyEventCode.h"
 #include "device/protocol/ReportBytes.h"
 
@@ -82,13 +81,6 @@ void post(const char *name)
 }
 
 } // namespace
-
-ConnectionDataManager &ConnectionDataManager::sharedConnectionDataManager()
-{
-    static SharedBluetoothLinkQuery bleLink;
-    static ConnectionDataManager shared(Collaborators { .bleLink = &bleLink });
-    return shared;
-}
 
 ConnectionDataManager::ConnectionDataManager()
     : ConnectionDataManager(Collaborators {})

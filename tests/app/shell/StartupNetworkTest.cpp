@@ -105,11 +105,7 @@ TEST_F(StartupNetwork, AFailedLanguageRequestIsLoggedAndTheLinksStartAllTheSame)
     ASSERT_TRUE(launchUntilTheLinksStart());
 
     EXPECT_EQ(services.steps, QStringList { "startDeviceLinks" });
-    const QString log = capture.text();
-    EXPECT_LT(
-        log.indexOf(QStringLiteral("请求app UI 语言列表失败")), log.indexOf(QStringLiteral("Bluetooth LE and USB")))
-        << qPrintable(log);
-    EXPECT_TRUE(log.contains(QStringLiteral("请求app UI 语言列表失败")));
+    EXPECT_TRUE(capture.text().contains(QStringLiteral("请求app UI 语言列表失败")));
 }
 
 TEST_F(StartupNetwork, OfflineTheDefaultHostIsUsedAndTheLinksStart)

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace
 {
 
@@ -74,13 +72,6 @@ protected:
     {
         NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::RefreshView), &m_observer,
             [this](const QVariant &) { ++refreshViews; });
-    }
-
-    // The log capture also holds the test's own failure messages.
-    ~BleLinkTest() override
-    {
-        if (HasFailure())
-            std::fputs(qPrintable(log.text()), stderr);
     }
 
     // Moves the clock in steps of 10 ms and lets the central answer after each.

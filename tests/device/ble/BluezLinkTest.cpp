@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <memory>
 
 namespace
@@ -48,9 +46,6 @@ protected:
     {
         m_link.reset();
         m_central.reset();
-        // The log capture also holds the test's own failure messages.
-        if (HasFailure())
-            std::fputs(qPrintable(log.text()), stderr);
     }
 
     void startMock(const QStringList &options = {})
@@ -131,6 +126,22 @@ TEST_F(BluezLinkTest, WriteCharacteristicWithTheWriteFlagIsWrittenWithResponse)
     ASSERT_TRUE(runUntil([this] { return writes().size() == 2; }));
     for (const QVariantList &call : writes())
         EXPECT_EQ(toMap(call.value(1)).value(QStringLiteral("type")).toString(), QStringLiteral("request"));
+}
+
+TEST_F(BluezLinkTest, ServicesAreDiscoveredOnceBluezHasResolvedThem)
+{
+    startMock({ QStringLiteral("--services-unresolved") });
+    startLink();
+    ASSERT_TRUE(runUntil([this] { return log.text().contains(QStringLiteral("---") + kDevice); }));
+    scheduler.advance(3000);
+    testsupport::processEventsFor(200);
+    EXPECT_FALSE(service().connected());
+    EXPECT_TRUE(bluez.methodCalls(kNotifyCharacteristic, QStringLiteral("StartNotify")).isEmpty());
+
+    ASSERT_TRUE(bluez.call(kDevice, kMockInterface, QStringLiteral("UpdateProperties"),
+        { QStringLiteral("org.bluez.Device1"), QVariantMap { { QStringLiteral("ServicesResolved"), true } } }))
+        << qPrintable(bluez.error());
+    ASSERT_TRUE(runUntil([this] { return record().deviceConnectionMode == 2; }));
 }
 
 TEST_F(BluezLinkTest, MouseLeavingTheSystemClearsTheRecordAndComingBackMakesItReadyAgain)

@@ -8,7 +8,8 @@ The mouse answers the device-code and device-information requests written to FFF
 notification on FFF1. Prints "ready" once everything is in place, then runs until its
 standard input closes or it is terminated, and stops the mock server on its way out.
 
-Options: --no-adapter (BlueZ without an adapter); --write-flags FLAGS (comma-separated
+Options: --no-adapter (BlueZ without an adapter); --services-unresolved (the mouse's
+ServicesResolved stays false until the test sets it); --write-flags FLAGS (comma-separated
 Flags of FFF2, default "write-without-response").
 """
 
@@ -44,11 +45,11 @@ if answer is not None:
 '''
 
 
-def build_mouse(bus, mock, bluez, write_flags):
+def build_mouse(bus, mock, bluez, write_flags, services_resolved):
     device = bluez.AddDevice('hci0', DEVICE_ADDRESS, 'Voice Mouse')
     dbus.Interface(bus.get_object('org.bluez', device), dbusmock.MOCK_IFACE).UpdateProperties(
         'org.bluez.Device1',
-        {'Connected': True, 'ServicesResolved': True,
+        {'Connected': True, 'ServicesResolved': services_resolved,
          'UUIDs': dbus.Array([uuid16('1812'), uuid16('fff0')], signature='s')})
     service = device + '/service0010'
     mock.AddObject(service, 'org.bluez.GattService1',
@@ -72,6 +73,7 @@ def build_mouse(bus, mock, bluez, write_flags):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--no-adapter', action='store_true')
+    parser.add_argument('--services-unresolved', action='store_true')
     parser.add_argument('--write-flags', default='write-without-response')
     options = parser.parse_args()
 
@@ -87,7 +89,7 @@ def main():
         bluez = dbus.Interface(obj, 'org.bluez.Mock')
         if not options.no_adapter:
             bluez.AddAdapter('hci0', 'deskloom-test')
-            build_mouse(bus, mock, bluez, options.write_flags.split(','))
+            build_mouse(bus, mock, bluez, options.write_flags.split(','), not options.services_unresolved)
         print('ready', flush=True)
         sys.stdin.read()
     finally:
