@@ -18,7 +18,7 @@ enum class BleState {
     PoweredOn = 5,
 };
 
-// Characteristic property bits, as the Bluetooth core specification numbers them.
+// Characteristic property bits, as a characteristic declaration carries them.
 namespace BleProperty
 {
 inline constexpr quint8 Broadcast = 0x01;
