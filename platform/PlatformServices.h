@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BleCentral.h"
 #include "platform/HardwareAddress.h"
 #include "platform/HidBackend.h"
 #include "platform/LoginItem.h"
@@ -23,6 +24,7 @@ struct Services {
     std::unique_ptr<LoginItem> loginItem;
     std::unique_ptr<HardwareAddress> hardwareAddress;
     std::unique_ptr<HidBackend> hid;
+    std::unique_ptr<BleCentral> bleCentral;
 };
 
 Services &services();

@@ -25,6 +25,8 @@ packages=(
     libbenchmark-dev
     # the USB link's tests run the real backend on an emulated mouse
     umockdev libumockdev-dev
+    # tests: a private D-Bus bus with a mocked BlueZ for the Bluetooth LE link
+    dbus python3-dbusmock
 )
 
 sudo_cmd=()

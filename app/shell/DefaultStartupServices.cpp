@@ -5,6 +5,7 @@
 #include "app/storage/OrvSqliteTables.h"
 #include "app/storage/UserDefaults.h"
 #include "app/util/AppLog.h"
+#include "device/ble/BluetoothService.h"
 #include "device/config/DeviceConfigManger.h"
 #include "device/usb/UsbManager.h"
 
@@ -49,7 +50,7 @@ void DefaultStartupServices::setUiLanguageList(const QVariantList &list)
 
 void DefaultStartupServices::startDeviceLinks()
 {
-    AppLog("The Bluetooth LE link is not built yet");
+    BluetoothService::sharedManager();
     UsbManager::sharedUsbManager();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/session/RVUserInfoData.h"
 #include "app/util/AppLog.h"
+#include "device/ble/SharedBluetoothFrameWriter.h"
 #include "device/protocol/DeviceCommandFrame.h"
 #include "device/protocol/ReportBytes.h"
 #include "device/usb/UsbManager.h"
@@ -27,8 +28,8 @@ QByteArray hex(const QByteArray &frame)
 
 SendDataManage &SendDataManage::sharedManager()
 {
-    // The Bluetooth LE link plugs in here once it exists.
-    static SendDataManage shared;
+    static SharedBluetoothFrameWriter bluetooth;
+    static SendDataManage shared(Collaborators { .ble = &bluetooth });
     return shared;
 }
 

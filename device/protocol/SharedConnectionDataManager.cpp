@@ -1,9 +1,9 @@
 #include "device/protocol/ConnectionDataManager.h"
 
 #include "app/session/RVUserInfoData.h"
+#include "device/ble/SharedBluetoothLinkQuery.h"
 #include "device/config/ConfiguredIdentificationSource.h"
 #include "device/config/DeviceConfigManger.h"
-#include "device/protocol/BleLinkQuery.h"
 #include "device/protocol/DeviceAudioReportDecoder.h"
 #include "device/usb/UsbManager.h"
 
@@ -15,7 +15,7 @@ ConnectionDataManager &ConnectionDataManager::sharedConnectionDataManager()
         DeviceConfigManger::sharedDeviceConfigManger(), RVUserInfoData::sharedRVUserInfoData());
     // The parser and the audio decoder ask the same links.
     UsbManager &usbLink = UsbManager::sharedUsbManager();
-    static NullBleLinkQuery bleLink;
+    static SharedBluetoothLinkQuery bleLink;
     static DeviceAudioReportDecoder audioDecoder(&usbLink, &bleLink);
     static ConnectionDataManager shared(Collaborators {
         .usbLink = &usbLink, .bleLink = &bleLink, .audioDecoder = &audioDecoder, .identifications = &identifications });

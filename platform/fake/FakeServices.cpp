@@ -1,4 +1,5 @@
 #include "platform/PlatformServices.h"
+#include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeHardwareAddress.h"
 #include "platform/fake/FakeHidBackend.h"
 #include "platform/fake/FakeLoginItem.h"
@@ -18,6 +19,7 @@ void installFakeServices()
     installed.loginItem = std::make_unique<FakeLoginItem>();
     installed.hardwareAddress = std::make_unique<FakeHardwareAddress>();
     installed.hid = std::make_unique<FakeHidBackend>();
+    installed.bleCentral = std::make_unique<FakeBleCentral>();
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/PlatformServices.h"
+#include "platform/linux/BluezCentral.h"
 #include "platform/linux/LinuxHardwareAddress.h"
 #include "platform/linux/LinuxHidBackend.h"
 #include "platform/linux/LinuxReachability.h"
@@ -7,6 +8,7 @@
 #include "platform/linux/XdgLoginItem.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 
@@ -36,6 +38,7 @@ void installLinuxServices(const QString &desktopEntry)
         desktopEntry, autostartEntryPath(desktopEntry), QCoreApplication::applicationFilePath());
     installed.hardwareAddress = std::make_unique<LinuxHardwareAddress>();
     installed.hid = std::make_unique<LinuxHidBackend>();
+    installed.bleCentral = std::make_unique<BluezCentral>(QDBusConnection::systemBus());
 }
 
 } // namespace platform
