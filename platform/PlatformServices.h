@@ -5,6 +5,7 @@
 #include "platform/Reachability.h"
 #include "platform/StatusItem.h"
 #include "platform/StdioRedirect.h"
+#include "platform/SystemLocale.h"
 
 #include <QString>
 
@@ -21,6 +22,7 @@ struct Services {
     std::unique_ptr<StatusItem> statusItem;
     std::unique_ptr<LoginItem> loginItem;
     std::unique_ptr<HardwareAddress> hardwareAddress;
+    std::unique_ptr<SystemLocale> systemLocale;
 };
 
 Services &services();

@@ -4,6 +4,7 @@
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/FakeStdioRedirect.h"
+#include "platform/fake/FakeSystemLocale.h"
 
 namespace platform
 {
@@ -16,6 +17,7 @@ void installFakeServices()
     installed.statusItem = std::make_unique<FakeStatusItem>();
     installed.loginItem = std::make_unique<FakeLoginItem>();
     installed.hardwareAddress = std::make_unique<FakeHardwareAddress>();
+    installed.systemLocale = std::make_unique<FakeSystemLocale>();
 }
 
 } // namespace platform

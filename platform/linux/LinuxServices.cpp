@@ -2,6 +2,7 @@
 #include "platform/linux/LinuxHardwareAddress.h"
 #include "platform/linux/LinuxReachability.h"
 #include "platform/linux/LinuxStdioRedirect.h"
+#include "platform/linux/LinuxSystemLocale.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/XdgLoginItem.h"
 
@@ -34,6 +35,7 @@ void installLinuxServices(const QString &desktopEntry)
     installed.loginItem = std::make_unique<XdgLoginItem>(
         desktopEntry, autostartEntryPath(desktopEntry), QCoreApplication::applicationFilePath());
     installed.hardwareAddress = std::make_unique<LinuxHardwareAddress>();
+    installed.systemLocale = std::make_unique<LinuxSystemLocale>();
 }
 
 } // namespace platform
