@@ -7,6 +7,7 @@
 #include "platform/Reachability.h"
 #include "platform/StatusItem.h"
 #include "platform/StdioRedirect.h"
+#include "platform/SystemLocale.h"
 
 #include <QString>
 
@@ -25,6 +26,7 @@ struct Services {
     std::unique_ptr<HardwareAddress> hardwareAddress;
     std::unique_ptr<HidBackend> hid;
     std::unique_ptr<BleCentral> bleCentral;
+    std::unique_ptr<SystemLocale> systemLocale;
 };
 
 Services &services();

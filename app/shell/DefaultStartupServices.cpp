@@ -1,9 +1,10 @@
 #include "app/shell/DefaultStartupServices.h"
 
 #include "app/net/HqHTTPRequest.h"
+#include "app/prefs/LanguageManger.h"
+#include "app/prefs/NepLocalizedString.h"
 #include "app/storage/OrvSqliteOperation.h"
 #include "app/storage/OrvSqliteTables.h"
-#include "app/storage/UserDefaults.h"
 #include "app/util/AppLog.h"
 #include "device/ble/BluetoothService.h"
 #include "device/config/DeviceConfigManger.h"
@@ -45,7 +46,7 @@ void DefaultStartupServices::requestUiLanguageList(
 
 void DefaultStartupServices::setUiLanguageList(const QVariantList &list)
 {
-    m_uiLanguageList = list;
+    LanguageManger::sharedLanguageManger().setUiLanguageList(list);
 }
 
 void DefaultStartupServices::startDeviceLinks()
@@ -56,10 +57,10 @@ void DefaultStartupServices::startDeviceLinks()
 
 bool DefaultStartupServices::bootUpSwitch()
 {
-    return UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("bootUpSwitchIndexKey"));
+    return LanguageManger::sharedLanguageManger().bootUpSwitch();
 }
 
 QString DefaultStartupServices::localizedString(const QString &source)
 {
-    return source;
+    return NepLocalizedString::nepAppLocalizedString(source);
 }

@@ -20,7 +20,4 @@ public:
     void startDeviceLinks() override;
     bool bootUpSwitch() override;
     QString localizedString(const QString &source) override;
-
-private:
-    QVariantList m_uiLanguageList;
 };

@@ -6,6 +6,7 @@
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/FakeStdioRedirect.h"
+#include "platform/fake/FakeSystemLocale.h"
 
 namespace platform
 {
@@ -20,6 +21,7 @@ void installFakeServices()
     installed.hardwareAddress = std::make_unique<FakeHardwareAddress>();
     installed.hid = std::make_unique<FakeHidBackend>();
     installed.bleCentral = std::make_unique<FakeBleCentral>();
+    installed.systemLocale = std::make_unique<FakeSystemLocale>();
 }
 
 } // namespace platform

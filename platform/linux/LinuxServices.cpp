@@ -4,6 +4,7 @@
 #include "platform/linux/LinuxHidBackend.h"
 #include "platform/linux/LinuxReachability.h"
 #include "platform/linux/LinuxStdioRedirect.h"
+#include "platform/linux/LinuxSystemLocale.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/XdgLoginItem.h"
 
@@ -39,6 +40,7 @@ void installLinuxServices(const QString &desktopEntry)
     installed.hardwareAddress = std::make_unique<LinuxHardwareAddress>();
     installed.hid = std::make_unique<LinuxHidBackend>();
     installed.bleCentral = std::make_unique<BluezCentral>(QDBusConnection::systemBus());
+    installed.systemLocale = std::make_unique<LinuxSystemLocale>();
 }
 
 } // namespace platform
