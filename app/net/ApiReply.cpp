@@ -1,5 +1,7 @@
 #include "app/net/ApiReply.h"
 
+#include "app/util/NumberText.h"
+
 #include <QJsonValue>
 
 namespace ApiReply
@@ -13,18 +15,8 @@ std::optional<qint64> integerValue(const QJsonObject &reply, const QString &key)
         return qint64(value.toDouble());
     case QJsonValue::Bool:
         return value.toBool() ? 1 : 0;
-    case QJsonValue::String: {
-        const QString text = value.toString().trimmed();
-        qsizetype end = 0;
-        if (end < text.size() && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+')))
-            ++end;
-        const qsizetype digitsStart = end;
-        while (end < text.size() && text[end] >= QLatin1Char('0') && text[end] <= QLatin1Char('9'))
-            ++end;
-        if (end == digitsStart)
-            return std::nullopt;
-        return text.left(end).toLongLong();
-    }
+    case QJsonValue::String:
+        return leadingInteger(value.toString());
     default:
         return std::nullopt;
     }

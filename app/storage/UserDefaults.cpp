@@ -2,6 +2,7 @@
 
 #include "app/storage/AppPaths.h"
 #include "app/util/AppLog.h"
+#include "app/util/NumberText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,24 +10,6 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 #include <QSaveFile>
-
-namespace
-{
-
-qint64 leadingInteger(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+')))
-        ++end;
-    while (end < trimmed.size() && trimmed[end].isDigit())
-        ++end;
-    bool ok = false;
-    const qint64 value = trimmed.left(end).toLongLong(&ok);
-    return ok ? value : 0;
-}
-
-} // namespace
 
 UserDefaults &UserDefaults::standardUserDefaults()
 {
@@ -119,7 +102,7 @@ qint64 UserDefaults::integerForKey(const QString &key) const
     case QMetaType::Double:
         return value.toLongLong();
     case QMetaType::QString:
-        return leadingInteger(value.toString());
+        return leadingInteger(value.toString()).value_or(0);
     default:
         return 0;
     }
@@ -153,7 +136,7 @@ bool UserDefaults::boolForKey(const QString &key) const
         return value.toDouble() != 0;
     case QMetaType::QString: {
         const QString text = value.toString().trimmed().toLower();
-        return text == QLatin1String("yes") || text == QLatin1String("true") || leadingInteger(text) != 0;
+        return text == QLatin1String("yes") || text == QLatin1String("true") || leadingInteger(text).value_or(0) != 0;
     }
     default:
         return false;

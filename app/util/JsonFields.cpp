@@ -1,5 +1,7 @@
 #include "app/util/JsonFields.h"
 
+#include "app/util/NumberText.h"
+
 #include <QJsonArray>
 
 namespace JsonFields
@@ -57,15 +59,8 @@ qint64 integer(const QJsonValue &value)
         return qint64(value.toDouble());
     case QJsonValue::Bool:
         return value.toBool() ? 1 : 0;
-    case QJsonValue::String: {
-        const QString trimmed = value.toString().trimmed();
-        qsizetype end = 0;
-        if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+')))
-            ++end;
-        while (end < trimmed.size() && trimmed[end].isDigit())
-            ++end;
-        return trimmed.left(end).toLongLong();
-    }
+    case QJsonValue::String:
+        return leadingInteger(value.toString()).value_or(0);
     default:
         return 0;
     }

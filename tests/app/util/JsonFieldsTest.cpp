@@ -1,4 +1,5 @@
 #include "app/util/JsonFields.h"
+#include "app/util/NumberText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,6 +40,23 @@ TEST(JsonFields, OptionalTextTellsAnAbsentValueFromAnEmptyOne)
     EXPECT_EQ(JsonFields::optionalText(o, "n"), QStringLiteral("9"));
     for (const char *key : { "missing", "null", "list", "obj" })
         EXPECT_EQ(JsonFields::optionalText(o, key), std::nullopt) << key;
+}
+
+TEST(NumberText, ReadsTheLeadingIntegerOfAText)
+{
+    const std::vector<std::pair<QString, std::optional<qint64>>> cases {
+        { "12px", 12 },
+        { " -3", -3 },
+        { "+7", 7 },
+        { "0", 0 },
+        { "", std::nullopt },
+        { "ok", std::nullopt },
+        { "-", std::nullopt },
+        { "\u0663", std::nullopt },
+        { "99999999999999999999", std::nullopt },
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(leadingInteger(text), expected) << qPrintable(text);
 }
 
 } // namespace

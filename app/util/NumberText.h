@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The integer that a text starts with, after blanks and an optional sign ("12px" gives 12,
+// " -3" gives -3); no value when no digit follows.
+std::optional<qint64> leadingInteger(const QString &text);
