@@ -1,14 +1,20 @@
 #include "platform/PlatformServices.h"
+#include "platform/linux/ClipboardPasteboard.h"
+#include "platform/linux/DesktopWorkspace.h"
 #include "platform/linux/LinuxHardwareAddress.h"
 #include "platform/linux/LinuxHidBackend.h"
 #include "platform/linux/LinuxReachability.h"
 #include "platform/linux/LinuxStdioRedirect.h"
+#include "platform/linux/SessionScreenLock.h"
 #include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/X11ActiveApplication.h"
+#include "platform/linux/X11KeySynth.h"
 #include "platform/linux/XdgLoginItem.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace platform
 {
@@ -36,6 +42,11 @@ void installLinuxServices(const QString &desktopEntry)
         desktopEntry, autostartEntryPath(desktopEntry), QCoreApplication::applicationFilePath());
     installed.hardwareAddress = std::make_unique<LinuxHardwareAddress>();
     installed.hid = std::make_unique<LinuxHidBackend>();
+    installed.keySynth = std::make_unique<X11KeySynth>(QGuiApplication::platformName());
+    installed.activeApplication = std::make_unique<X11ActiveApplication>();
+    installed.screenLock = std::make_unique<SessionScreenLock>();
+    installed.pasteboard = std::make_unique<ClipboardPasteboard>();
+    installed.workspace = std::make_unique<DesktopWorkspace>();
 }
 
 } // namespace platform
