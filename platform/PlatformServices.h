@@ -1,13 +1,18 @@
 #pragma once
 
 #include "platform/BleCentral.h"
+#include "platform/ActiveApplication.h"
 #include "platform/HardwareAddress.h"
 #include "platform/HidBackend.h"
+#include "platform/KeySynth.h"
 #include "platform/LoginItem.h"
+#include "platform/Pasteboard.h"
 #include "platform/Reachability.h"
+#include "platform/ScreenLock.h"
 #include "platform/StatusItem.h"
 #include "platform/StdioRedirect.h"
 #include "platform/SystemLocale.h"
+#include "platform/Workspace.h"
 
 #include <QString>
 
@@ -27,6 +32,11 @@ struct Services {
     std::unique_ptr<HidBackend> hid;
     std::unique_ptr<BleCentral> bleCentral;
     std::unique_ptr<SystemLocale> systemLocale;
+    std::unique_ptr<KeySynth> keySynth;
+    std::unique_ptr<ActiveApplication> activeApplication;
+    std::unique_ptr<ScreenLock> screenLock;
+    std::unique_ptr<Pasteboard> pasteboard;
+    std::unique_ptr<Workspace> workspace;
 };
 
 Services &services();

@@ -9,6 +9,8 @@ packages=(
     cmake ninja-build g++ pkg-config ccache clang-format
     qt6-base-dev qt6-base-dev-tools
     libx11-dev
+    # typing into the front application (XTest) and reading its window class (Xlib)
+    libxtst-dev
     # the mouse's microphone audio (SBC and mSBC)
     libsbc-dev
     # the USB link: hidraw properties (hidapi) and hot-plug events (libudev)

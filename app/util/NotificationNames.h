@@ -11,4 +11,6 @@ inline constexpr const char *WordEnable = "WordEnableNotification";
 inline constexpr const char *SendEmailClose = "SendEmailCloseNotification";
 inline constexpr const char *CheckServerTimeInterval = "CheckServerTimeInterval";
 inline constexpr const char *KeyboardEvent = "KeyboardEventNotification";
+// Posted by a key action; nothing observes it.
+inline constexpr const char *HadMKeyDpiChange = "HadMKeyDpiChangeNotification";
 } // namespace NotificationName

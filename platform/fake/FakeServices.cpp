@@ -1,12 +1,17 @@
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeBleCentral.h"
+#include "platform/fake/FakeActiveApplication.h"
 #include "platform/fake/FakeHardwareAddress.h"
 #include "platform/fake/FakeHidBackend.h"
+#include "platform/fake/FakeKeySynth.h"
 #include "platform/fake/FakeLoginItem.h"
+#include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeReachability.h"
+#include "platform/fake/FakeScreenLock.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/FakeStdioRedirect.h"
 #include "platform/fake/FakeSystemLocale.h"
+#include "platform/fake/FakeWorkspace.h"
 
 namespace platform
 {
@@ -22,6 +27,11 @@ void installFakeServices()
     installed.hid = std::make_unique<FakeHidBackend>();
     installed.bleCentral = std::make_unique<FakeBleCentral>();
     installed.systemLocale = std::make_unique<FakeSystemLocale>();
+    installed.keySynth = std::make_unique<FakeKeySynth>();
+    installed.activeApplication = std::make_unique<FakeActiveApplication>();
+    installed.screenLock = std::make_unique<FakeScreenLock>();
+    installed.pasteboard = std::make_unique<FakePasteboard>();
+    installed.workspace = std::make_unique<FakeWorkspace>();
 }
 
 } // namespace platform

@@ -1,17 +1,23 @@
 #include "platform/PlatformServices.h"
 #include "platform/linux/BluezCentral.h"
+#include "platform/linux/ClipboardPasteboard.h"
+#include "platform/linux/DesktopWorkspace.h"
 #include "platform/linux/LinuxHardwareAddress.h"
 #include "platform/linux/LinuxHidBackend.h"
 #include "platform/linux/LinuxReachability.h"
 #include "platform/linux/LinuxStdioRedirect.h"
 #include "platform/linux/LinuxSystemLocale.h"
+#include "platform/linux/SessionScreenLock.h"
 #include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/X11ActiveApplication.h"
+#include "platform/linux/X11KeySynth.h"
 #include "platform/linux/XdgLoginItem.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace platform
 {
@@ -41,6 +47,11 @@ void installLinuxServices(const QString &desktopEntry)
     installed.hid = std::make_unique<LinuxHidBackend>();
     installed.bleCentral = std::make_unique<BluezCentral>(QDBusConnection::systemBus());
     installed.systemLocale = std::make_unique<LinuxSystemLocale>();
+    installed.keySynth = std::make_unique<X11KeySynth>(QGuiApplication::platformName());
+    installed.activeApplication = std::make_unique<X11ActiveApplication>();
+    installed.screenLock = std::make_unique<SessionScreenLock>();
+    installed.pasteboard = std::make_unique<ClipboardPasteboard>();
+    installed.workspace = std::make_unique<DesktopWorkspace>();
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "device/protocol/SendDataManage.h"
+#include "tests/device/protocol/RecordingBleFrameWriter.h"
 #include "tests/device/usb/UsbLinkHarness.h"
 #include "tests/support/StdoutCapture.h"
 
@@ -10,14 +11,7 @@ namespace
 {
 
 using testsupport::hidInterface;
-
-class RecordingBleFrameWriter : public BleFrameWriter
-{
-public:
-    void sendData(const QByteArray &frame) override { frames << QString::fromLatin1(frame.toHex()); }
-
-    QStringList frames;
-};
+using testsupport::RecordingBleFrameWriter;
 
 class CommandFrames : public ::testing::Test, protected testsupport::UsbLinkHarness
 {

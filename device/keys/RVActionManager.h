@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class RVKeyboardEventManager;
+class RVUserInfoData;
+class SendDataManage;
+class TranslationRelay;
+class VoiceCommandMatcher;
+
+namespace platform
+{
+class Pasteboard;
+class Workspace;
+} // namespace platform
+
+// What key actions and voice input do to the front application and beyond: paste the
+// recognised text, press Return, switch applications, translate a text, run a voice
+// command. Holds no state of its own. Main thread only.
+class RVActionManager
+{
+public:
+    // Null or empty members reach the shared instances, the installed platform services
+    // and stand-ins that log for the services not built yet.
+    struct Collaborators {
+        platform::Pasteboard *pasteboard = nullptr;
+        platform::Workspace *workspace = nullptr;
+        RVKeyboardEventManager *keyboard = nullptr;
+        SendDataManage *frames = nullptr;
+        RVUserInfoData *session = nullptr;
+        TranslationRelay *translationRelay = nullptr;
+        VoiceCommandMatcher *voiceCommands = nullptr;
+        // How recognised text is pasted: 1 the application types Control+V, anything else
+        // the mouse does. Empty: the shared preferences.
+        std::function<qint32()> outMode {};
+    };
+    using TranslationCompletion = std::function<void(const QString &result)>;
+
+    static constexpr int ReturnDelayMs = 500;
+
+    static RVActionManager &sharedRVActionManager();
+
+    RVActionManager();
+    explicit RVActionManager(Collaborators collaborators);
+    RVActionManager(const RVActionManager &) = delete;
+    RVActionManager &operator=(const RVActionManager &) = delete;
+
+    // Puts the text on the clipboard and pastes it into the front application; with
+    // isEnter, Return follows half a second later. An empty text does nothing at all.
+    void copyAndPasteResult(const QString &text, bool isEnter);
+    // The completion receives the text to show: the translation, the relay's message or
+    // the error's description. An empty text is dropped without calling it.
+    void requestTranslateText(
+        const QString &text, const QString &fromLanguage, const QString &toLanguage, TranslationCompletion success);
+    void requestMatchingCmd(const QString &text);
+
+    void sendEnterWithKeyBoard();
+    void sendWindowTabWithKeyBoard();
+    void simulateCommandTab();
+    void sendDelWithKeyBoard();
+    void sendLockScreeenKeyBoard();
+    // The mouse types the key, over whichever link it is connected by.
+    void sendEnterWithModeIsBlueTooth(bool isBlueTooth);
+    void sendDelWithModeIsBlueTooth(bool isBlueTooth);
+    void changeDpi();
+    // Opens the connected mouse's product page, when it has one.
+    void searchButtonShortClickAction();
+
+private:
+    platform::Pasteboard &pasteboard() const;
+    platform::Workspace &workspace() const;
+    RVKeyboardEventManager &keyboard() const;
+    SendDataManage &frames() const;
+    RVUserInfoData &session() const;
+    TranslationRelay &translationRelay() const;
+    VoiceCommandMatcher &voiceCommands() const;
+    qint32 outMode() const;
+
+    Collaborators m_collaborators;
+    // Delayed work ends with the manager.
+    QObject m_lifetime;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Runs a recognised voice command: an installed application, a user-defined command or
+// a web search.
+class VoiceCommandMatcher
+{
+public:
+    virtual ~VoiceCommandMatcher() = default;
+    virtual void requestMatchingCmd(const QString &text) = 0;
+};
+
+// Stands in until the voice-command component exists: logs and runs nothing.
+class NullVoiceCommandMatcher : public VoiceCommandMatcher
+{
+public:
+    void requestMatchingCmd(const QString &text) override;
+};
