@@ -8,6 +8,7 @@
 #include "platform/StatusItem.h"
 #include "platform/StdioRedirect.h"
 #include "platform/SystemLocale.h"
+#include "platform/Workspace.h"
 
 #include <QString>
 
@@ -27,6 +28,7 @@ struct Services {
     std::unique_ptr<HidBackend> hid;
     std::unique_ptr<BleCentral> bleCentral;
     std::unique_ptr<SystemLocale> systemLocale;
+    std::unique_ptr<Workspace> workspace;
 };
 
 Services &services();

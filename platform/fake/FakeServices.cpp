@@ -7,6 +7,7 @@
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/FakeStdioRedirect.h"
 #include "platform/fake/FakeSystemLocale.h"
+#include "platform/fake/FakeWorkspace.h"
 
 namespace platform
 {
@@ -22,6 +23,7 @@ void installFakeServices()
     installed.hid = std::make_unique<FakeHidBackend>();
     installed.bleCentral = std::make_unique<FakeBleCentral>();
     installed.systemLocale = std::make_unique<FakeSystemLocale>();
+    installed.workspace = std::make_unique<FakeWorkspace>();
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/PlatformServices.h"
 #include "platform/linux/BluezCentral.h"
+#include "platform/linux/DesktopWorkspace.h"
 #include "platform/linux/LinuxHardwareAddress.h"
 #include "platform/linux/LinuxHidBackend.h"
 #include "platform/linux/LinuxReachability.h"
@@ -41,6 +42,7 @@ void installLinuxServices(const QString &desktopEntry)
     installed.hid = std::make_unique<LinuxHidBackend>();
     installed.bleCentral = std::make_unique<BluezCentral>(QDBusConnection::systemBus());
     installed.systemLocale = std::make_unique<LinuxSystemLocale>();
+    installed.workspace = std::make_unique<DesktopWorkspace>();
 }
 
 } // namespace platform
