@@ -18,8 +18,8 @@ public:
     // Opens a local file or folder with its default application.
     virtual bool openFile(const QString &path) = 0;
     // Starts an application: a desktop-file id ("org.gnome.Calculator.desktop") or the path
-    // of a desktop file, else a command with its arguments, split by the usual quoting
-    // rules and started directly. On failure error tells why.
+    // of a desktop file, else a command with its arguments, split at spaces (double quotes
+    // keep words together) and started directly. On failure error tells why.
     virtual bool launchApplication(const QString &application, QString &error) = 0;
 };
 
