@@ -1,18 +1,26 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 namespace platform
 {
 
-// Handing addresses to the desktop's default applications.
+// Opening things with the desktop's own choice of program: web addresses, local files
+// and folders, and applications. Nothing here goes through a shell.
 class Workspace
 {
 public:
     virtual ~Workspace() = default;
-    // Opens the address with the application the desktop chooses for it; false when
-    // none could be started.
-    virtual bool openUrl(const QUrl &url) = 0;
+
+    // Opens the address in the user's browser (or the scheme's handler).
+    virtual bool openURL(const QUrl &url) = 0;
+    // Opens a local file or folder with its default application.
+    virtual bool openFile(const QString &path) = 0;
+    // Starts an application: a desktop-file id ("org.gnome.Calculator.desktop") or the path
+    // of a desktop file, else a command with its arguments, split at spaces (double quotes
+    // keep words together) and started directly. On failure error tells why.
+    virtual bool launchApplication(const QString &application, QString &error) = 0;
 };
 
 } // namespace platform

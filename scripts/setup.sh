@@ -15,6 +15,8 @@ packages=(
     libsbc-dev
     # the USB link: hidraw properties (hidapi) and hot-plug events (libudev)
     libhidapi-dev libudev-dev
+    # key functions that open applications: desktop entries launched through GIO
+    libglib2.0-dev
     # run: the SQLite driver of Qt SQL (the application database)
     libqt6sql6-sqlite
     # run: the system's certificate authorities for HTTPS

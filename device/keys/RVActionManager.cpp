@@ -10,8 +10,8 @@
 #include "app/util/Scheduler.h"
 #include "device/input/MacKeyCode.h"
 #include "device/input/RVKeyboardEventManager.h"
+#include "device/keys/SharedVoiceCommandMatcher.h"
 #include "device/keys/TranslationRelay.h"
-#include "device/keys/VoiceCommandMatcher.h"
 #include "device/protocol/SendDataManage.h"
 #include "platform/PlatformServices.h"
 
@@ -98,8 +98,8 @@ TranslationRelay &RVActionManager::translationRelay() const
 
 VoiceCommandMatcher &RVActionManager::voiceCommands() const
 {
-    static NullVoiceCommandMatcher notBuiltYet;
-    return m_collaborators.voiceCommands ? *m_collaborators.voiceCommands : notBuiltYet;
+    static SharedVoiceCommandMatcher shared;
+    return m_collaborators.voiceCommands ? *m_collaborators.voiceCommands : shared;
 }
 
 qint32 RVActionManager::outMode() const
@@ -215,5 +215,5 @@ void RVActionManager::searchButtonShortClickAction()
         AppLog("Not a web address: not opened");
         return;
     }
-    workspace().openUrl(url);
+    workspace().openURL(url);
 }

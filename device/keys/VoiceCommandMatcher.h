@@ -10,10 +10,3 @@ public:
     virtual ~VoiceCommandMatcher() = default;
     virtual void requestMatchingCmd(const QString &text) = 0;
 };
-
-// Stands in until the voice-command component exists: logs and runs nothing.
-class NullVoiceCommandMatcher : public VoiceCommandMatcher
-{
-public:
-    void requestMatchingCmd(const QString &text) override;
-};

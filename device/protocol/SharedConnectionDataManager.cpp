@@ -4,6 +4,7 @@
 #include "device/ble/SharedBluetoothLinkQuery.h"
 #include "device/config/ConfiguredIdentificationSource.h"
 #include "device/config/DeviceConfigManger.h"
+#include "device/keys/PressEventManager.h"
 #include "device/protocol/DeviceAudioReportDecoder.h"
 #include "device/usb/UsbManager.h"
 
@@ -17,7 +18,10 @@ ConnectionDataManager &ConnectionDataManager::sharedConnectionDataManager()
     UsbManager &usbLink = UsbManager::sharedUsbManager();
     static SharedBluetoothLinkQuery bleLink;
     static DeviceAudioReportDecoder audioDecoder(&usbLink, &bleLink);
-    static ConnectionDataManager shared(Collaborators {
-        .usbLink = &usbLink, .bleLink = &bleLink, .audioDecoder = &audioDecoder, .identifications = &identifications });
+    static ConnectionDataManager shared(Collaborators { .usbLink = &usbLink,
+        .bleLink = &bleLink,
+        .keyEvents = &PressEventManager::sharedPressEventManager(),
+        .audioDecoder = &audioDecoder,
+        .identifications = &identifications });
     return shared;
 }

@@ -2,21 +2,37 @@
 
 #include "platform/Workspace.h"
 
-#include <QList>
+#include <QStringList>
 
 namespace platform
 {
 
+// Opens nothing; records what it was asked to open.
 class FakeWorkspace : public Workspace
 {
 public:
-    bool openUrl(const QUrl &url) override
+    bool openURL(const QUrl &url) override
     {
-        opened << url;
-        return true;
+        openedUrls << url;
+        return opens;
+    }
+    bool openFile(const QString &path) override
+    {
+        openedFiles << path;
+        return opens;
+    }
+    bool launchApplication(const QString &application, QString &error) override
+    {
+        launchedApplications << application;
+        error = launchError;
+        return launchError.isEmpty();
     }
 
-    QList<QUrl> opened;
+    bool opens = true;
+    QString launchError; // empty: every launch succeeds
+    QList<QUrl> openedUrls;
+    QStringList openedFiles;
+    QStringList launchedApplications;
 };
 
 } // namespace platform

@@ -310,13 +310,13 @@ TEST_F(KeyActions, TheProductPageOpensOnlyForAWebAddress)
     RVActionManager actions(collaborators());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.productUrl);
-        workspace.opened.clear();
+        workspace.openedUrls.clear();
         session.mouseInfoItem()->productURL = QString::fromUtf8(c.productUrl);
         testsupport::StdoutCapture log;
 
         actions.searchButtonShortClickAction();
 
-        EXPECT_EQ(workspace.opened, c.opened);
+        EXPECT_EQ(workspace.openedUrls, c.opened);
         EXPECT_TRUE(log.text().contains(QString::fromUtf8(c.logLine))) << qPrintable(log.text());
     }
 }

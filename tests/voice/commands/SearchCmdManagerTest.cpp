@@ -1,0 +1,53 @@
+#include "voice/commands/SearchCmdManager.h"
+#include "app/session/RVUserInfoData.h"
+#include "app/storage/UserDefaults.h"
+#include "device/config/DeviceConfigManger.h"
+#include "device/keys/MKeyManager.h"
+#include "platform/fake/FakeWorkspace.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(VoiceCommands, OpenFileOpensTheMKeysFileOrFolder)
+{
+    const QString folder = testsupport::makeTemporaryFolder(QStringLiteral("chosen")) + QStringLiteral("/a folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/notes 1.txt");
+    QFile created(file);
+    ASSERT_TRUE(created.open(QIODevice::WriteOnly));
+    created.close();
+
+    RVUserInfoData session;
+    UserDefaults defaults(testsupport::makeTemporaryFolder(QStringLiteral("defaults")) + QStringLiteral("/d.json"));
+    DeviceConfigManger config(session, defaults);
+    MKeyManager keys(defaults, config);
+    platform::FakeWorkspace workspace;
+    SearchCmdManager commands(&keys, &workspace);
+
+    const QList<std::pair<QString, QStringList>> cases = {
+        { file, { file } },
+        { folder, { folder } },
+        { QUrl::fromLocalFile(file).toString(), { file } },
+        { QStringLiteral("file://") + file, { file } },
+        { QString(), {} },
+        { folder + QStringLiteral("/gone.txt"), {} },
+        { QStringLiteral("file:relative"), {} },
+    };
+    for (const auto &[fileUrl, opened] : cases) {
+        SCOPED_TRACE(qPrintable(fileUrl));
+        workspace.openedFiles.clear();
+        keys.setFileUrl(fileUrl);
+        commands.openFile();
+        EXPECT_EQ(workspace.openedFiles, opened);
+        EXPECT_TRUE(workspace.openedUrls.isEmpty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "voice/panels/RVSpeechViewShow.h"
+#include "app/prefs/LanguageManger.h"
+#include "app/session/RVUserInfoData.h"
+#include "app/storage/AppPaths.h"
+#include "app/storage/UserDefaults.h"
+#include "device/config/DeviceConfigManger.h"
+#include "platform/fake/FakeSystemLocale.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/ManualScheduler.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+
+// An overlay in Chinese over its own preferences, on a clock the test moves.
+class VoiceOverlay : public ::testing::Test
+{
+protected:
+    void SetUp() override { language.setUiLanguageCode(QStringLiteral("zh")); }
+
+    bool shows() const { return overlay.isShowing(); }
+    QString prompt() { return overlay.tipTextView()->text(); }
+
+    testsupport::ManualScheduler scheduler;
+    testsupport::ScopedScheduler scoped { scheduler };
+    platform::FakeSystemLocale locale;
+    RVUserInfoData session;
+    UserDefaults defaults { testsupport::makeTemporaryFolder(QStringLiteral("overlay"))
+        + QStringLiteral("/UserDefaults.json") };
+    DeviceConfigManger config { session, defaults };
+    LanguageManger language { defaults, config, locale, AppPaths::resourceDirectory() };
+    RVSpeechViewShow overlay { &language, &config };
+};
+
+TEST_F(VoiceOverlay, IsAFramelessStripThatTakesNoFocus)
+{
+    const QWidget *window = overlay.speechWindow();
+    EXPECT_FALSE(window->isVisible()) << "made hidden";
+    EXPECT_EQ(window->size(), QSize(278, 54));
+    for (const Qt::WindowType flag :
+        { Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus })
+        EXPECT_TRUE(window->windowFlags().testFlag(flag)) << flag;
+    EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(overlay.tipImageView()->geometry(), QRect(0, 0, 54, 54));
+    EXPECT_EQ(overlay.tipTextView()->geometry(), QRect(0, 0, 278, 54)) << "the prompt centred on the whole strip";
+    EXPECT_EQ(overlay.tipTextView()->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(overlay.tipTextView()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(overlay.tipTextView()->font().pixelSize(), 17);
+    EXPECT_EQ(overlay.tipTextView(), overlay.tipTextView()) << "made once";
+}
+
+TEST_F(VoiceOverlay, ShowsTheModesIconAndPromptNearTheLowerRightCornerOfTheScreen)
+{
+    language.setAudioLanguage(QStringLiteral("main"));
+    const QString recognitionLanguage = language.getLanguageName(LanguageManger::AsrLanguages, QStringLiteral("main"));
+    ASSERT_FALSE(recognitionLanguage.isEmpty());
+    const QList<std::tuple<SpeechOverlayMode, QString, bool>> modes = {
+        { SpeechOverlay::VoiceTyping, recognitionLanguage, true },
+        { SpeechOverlay::VoiceSearch, QStringLiteral("语音搜索"), true },
+        { SpeechOverlay::VoiceTranslation, QStringLiteral("语音翻译"), true },
+        { 3, QString(), false },
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const auto &[mode, text, hasIcon] : modes) {
+        SCOPED_TRACE(mode);
+        overlay.showSpeechView(mode);
+        EXPECT_TRUE(shows());
+        EXPECT_EQ(prompt(), text);
+        EXPECT_EQ(!overlay.tipImageView()->pixmap().isNull(), hasIcon);
+        // 10 from the right edge, 80 above the bottom edge.
+        EXPECT_EQ(overlay.speechWindow()->geometry(),
+            QRect(screen.right() + 1 - 278 - 10, screen.bottom() + 1 - 80 - 54, 278, 54));
+    }
+}
+
+TEST_F(VoiceOverlay, AFinishTextShowsForHalfASecond)
+{
+    overlay.showSpeechView(SpeechOverlay::VoiceTyping);
+    overlay.dismissWithFinishString(QStringLiteral("处理中..."));
+    EXPECT_EQ(prompt(), QStringLiteral("处理中..."));
+    scheduler.advance(499);
+    EXPECT_TRUE(shows());
+    scheduler.advance(1);
+    EXPECT_FALSE(shows());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+TEST_F(VoiceOverlay, AnEmptyFinishTextOrDismissHidesAtOnce)
+{
+    overlay.showSpeechView(SpeechOverlay::VoiceSearch);
+    overlay.dismissWithFinishString(QString());
+    EXPECT_FALSE(shows());
+
+    overlay.showSpeechView(SpeechOverlay::VoiceSearch);
+    overlay.dismissWithFinishString(QStringLiteral("处理中..."));
+    overlay.dismissSpeechView();
+    EXPECT_FALSE(shows());
+    EXPECT_EQ(scheduler.pendingCount(), 0) << "the delayed hide is stopped";
+
+    overlay.dismissSpeechView();
+    EXPECT_FALSE(shows()) << "harmless when hidden";
+}
+
+TEST_F(VoiceOverlay, ASecondFinishTextRestartsTheDelay)
+{
+    overlay.showSpeechView(SpeechOverlay::VoiceTyping);
+    overlay.dismissWithFinishString(QStringLiteral("first"));
+    scheduler.advance(300);
+    overlay.dismissWithFinishString(QStringLiteral("second"));
+    scheduler.advance(499);
+    EXPECT_TRUE(shows());
+    EXPECT_EQ(prompt(), QStringLiteral("second"));
+    scheduler.advance(1);
+    EXPECT_FALSE(shows());
+}
+
+TEST_F(VoiceOverlay, ANewSessionIsNotHiddenByThePreviousSessionsFinish)
+{
+    overlay.showSpeechView(SpeechOverlay::VoiceTyping);
+    overlay.dismissWithFinishString(QStringLiteral("处理中..."));
+    scheduler.advance(300);
+    overlay.showSpeechView(SpeechOverlay::VoiceTranslation);
+    scheduler.advance(5000);
+    EXPECT_TRUE(shows());
+    EXPECT_EQ(prompt(), QStringLiteral("语音翻译"));
+}
+
+TEST_F(VoiceOverlay, HidesFromOtherThreadsOnTheMainThread)
+{
+    overlay.showSpeechView(SpeechOverlay::VoiceTyping);
+    std::thread([this] { overlay.dismissSpeechView(); }).join();
+    EXPECT_TRUE(shows()) << "nothing happens on the calling thread";
+    EXPECT_TRUE(testsupport::processEventsUntil([this] { return !shows(); }));
+
+    overlay.showSpeechView(SpeechOverlay::VoiceTyping);
+    std::thread([this] { overlay.dismissWithFinishString(QStringLiteral("处理中...")); }).join();
+    ASSERT_TRUE(testsupport::processEventsUntil([this] { return prompt() == QStringLiteral("处理中..."); }));
+    scheduler.advance(500);
+    EXPECT_FALSE(shows());
+}
+
+TEST_F(VoiceOverlay, HasOneSharedInstance)
+{
+    EXPECT_EQ(&RVSpeechViewShow::sharedRVSpeechViewShow(), &RVSpeechViewShow::sharedRVSpeechViewShow());
+}
+
+} // namespace

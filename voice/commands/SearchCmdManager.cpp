@@ -1,0 +1,58 @@
+#include "voice/commands/SearchCmdManager.h"
+
+#include "app/util/AppLog.h"
+#include "device/keys/MKeyManager.h"
+#include "platform/PlatformServices.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace
+{
+
+// The file chooser of the pages hands over a file URL; a plain path is taken as it is.
+QString localPath(const QString &fileUrl)
+{
+    if (fileUrl.startsWith(QLatin1String("file:")))
+        return QUrl(fileUrl).toLocalFile();
+    return fileUrl;
+}
+
+} // namespace
+
+SearchCmdManager &SearchCmdManager::sharedSearchCmdManager()
+{
+    static SearchCmdManager shared;
+    return shared;
+}
+
+SearchCmdManager::SearchCmdManager(MKeyManager *keys, platform::Workspace *workspace)
+    : m_keys(keys ? *keys : MKeyManager::sharedMKeyManager())
+    , m_workspace(workspace)
+{
+}
+
+void SearchCmdManager::requestMatchingCmd(const QString &text)
+{
+    AppLog("Voice commands are not built yet: a command of %lld characters is dropped",
+        static_cast<long long>(text.size()));
+}
+
+void SearchCmdManager::openFile()
+{
+    const QString fileUrl = m_keys.fileUrl();
+    if (fileUrl.isEmpty())
+        return;
+    const QString path = localPath(fileUrl);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        AppLog("The file chosen for the key no longer exists");
+        return;
+    }
+    if (!workspace().openFile(path))
+        AppLog("The file chosen for the key could not be opened");
+}
+
+platform::Workspace &SearchCmdManager::workspace() const
+{
+    return m_workspace ? *m_workspace : *platform::services().workspace;
+}
