@@ -1,5 +1,6 @@
 #include "app/net/HttpClient.h"
 #include "app/net/UrlRedaction.h"
+#include "tests/app/net/RequestOutcome.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
@@ -25,31 +26,7 @@ HttpClient jsonClient(QByteArrayList acceptable = { "application/json", "text/js
     return HttpClient(HttpClient::Configuration { 5000, std::move(acceptable), HttpClient::ReplyFormat::Json });
 }
 
-// The outcome of one request: the reply or the error, and how often a callback ran.
-struct Outcome {
-    std::optional<HttpReply> reply;
-    std::optional<HttpError> error;
-    int calls = 0;
-
-    HttpClient::Success success()
-    {
-        return [this](const HttpReply &value) {
-            reply = value;
-            ++calls;
-        };
-    }
-    HttpClient::Failure failure()
-    {
-        return [this](const HttpError &value) {
-            error = value;
-            ++calls;
-        };
-    }
-    bool wait()
-    {
-        return testsupport::processEventsUntil([this] { return calls > 0; });
-    }
-};
+using Outcome = RequestOutcome<HttpReply>;
 
 TEST(HttpClient, GetEncodesEveryParameterValueAfterTheAddressOwnQueryAndSendsTheHeaders)
 {

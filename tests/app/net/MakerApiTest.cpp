@@ -4,6 +4,7 @@
 #include "app/session/RVUserInfoData.h"
 #include "app/storage/ServiceSettings.h"
 #include "platform/fake/FakeReachability.h"
+#include "tests/app/net/RequestOutcome.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
@@ -29,31 +30,7 @@ using testsupport::RecordedRequest;
 const QString AppId = QStringLiteral("Deskloom-H5-Morva-Destop");
 const QByteArray Envelope = R"({"resp_code":"0","resp_msg":"ok","datas":[1]})";
 
-// The result of one request: the reply object or the error, and how often a callback ran.
-struct Outcome {
-    std::optional<QJsonObject> reply;
-    std::optional<HttpError> error;
-    int calls = 0;
-
-    ApiReply::ObjectSuccess success()
-    {
-        return [this](const QJsonObject &value) {
-            reply = value;
-            ++calls;
-        };
-    }
-    HttpClient::Failure failure()
-    {
-        return [this](const HttpError &value) {
-            error = value;
-            ++calls;
-        };
-    }
-    bool wait()
-    {
-        return testsupport::processEventsUntil([this] { return calls > 0; });
-    }
-};
+using Outcome = RequestOutcome<QJsonObject>;
 
 QJsonObject bodyObject(const RecordedRequest &request)
 {
