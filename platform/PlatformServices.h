@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/BleCentral.h"
 #include "platform/ActiveApplication.h"
+#include "platform/BleCentral.h"
 #include "platform/HardwareAddress.h"
 #include "platform/HidBackend.h"
 #include "platform/KeySynth.h"

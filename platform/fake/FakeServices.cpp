@@ -1,6 +1,6 @@
 #include "platform/PlatformServices.h"
-#include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeActiveApplication.h"
+#include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeHardwareAddress.h"
 #include "platform/fake/FakeHidBackend.h"
 #include "platform/fake/FakeKeySynth.h"

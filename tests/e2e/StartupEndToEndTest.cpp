@@ -1,6 +1,6 @@
-#include "tests/support/X11Windows.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/X11Windows.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
