@@ -6,6 +6,7 @@
 #include "app/session/RVUserInfoData.h"
 #include "app/util/AppLog.h"
 #include "app/util/DateTimeText.h"
+#include "app/util/InjectedOrDefault.h"
 #include "app/util/NotificationCenter.h"
 #include "app/util/NotificationNames.h"
 #include "app/util/Scheduler.h"
@@ -131,13 +132,6 @@ double secondsSince1970()
     return Scheduler::shared().currentDateTime().toMSecsSinceEpoch() / 1000.0;
 }
 
-template<typename Interface, typename Default>
-Interface &orDefault(Interface *given)
-{
-    static Default fallback;
-    return given ? *given : fallback;
-}
-
 } // namespace
 
 PressEventManager &PressEventManager::sharedPressEventManager()
@@ -152,11 +146,11 @@ PressEventManager::PressEventManager()
 }
 
 PressEventManager::PressEventManager(const Collaborators &collaborators)
-    : m_voice(orDefault<VoiceInput, SharedVoiceInput>(collaborators.voice))
-    , m_windows(orDefault<AppWindows, SharedAppWindows>(collaborators.windows))
-    , m_keyActions(orDefault<KeyActionPerformer, SharedKeyActionPerformer>(collaborators.keyActions))
-    , m_statistics(orDefault<UsageStatistics, NullUsageStatistics>(collaborators.statistics))
-    , m_permissions(orDefault<SystemPermissions, NullSystemPermissions>(collaborators.permissions))
+    : m_voice(injectedOrDefault<VoiceInput, SharedVoiceInput>(collaborators.voice))
+    , m_windows(injectedOrDefault<AppWindows, SharedAppWindows>(collaborators.windows))
+    , m_keyActions(injectedOrDefault<KeyActionPerformer, SharedKeyActionPerformer>(collaborators.keyActions))
+    , m_statistics(injectedOrDefault<UsageStatistics, NullUsageStatistics>(collaborators.statistics))
+    , m_permissions(injectedOrDefault<SystemPermissions, NullSystemPermissions>(collaborators.permissions))
     , m_workspace(collaborators.workspace)
     , m_keys(collaborators.keys ? *collaborators.keys : MKeyManager::sharedMKeyManager())
     , m_config(collaborators.config ? *collaborators.config : DeviceConfigManger::sharedDeviceConfigManger())

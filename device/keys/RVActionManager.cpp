@@ -5,6 +5,7 @@
 #include "app/prefs/LanguageManger.h"
 #include "app/session/RVUserInfoData.h"
 #include "app/util/AppLog.h"
+#include "app/util/InjectedOrDefault.h"
 #include "app/util/NotificationCenter.h"
 #include "app/util/NotificationNames.h"
 #include "app/util/Scheduler.h"
@@ -92,14 +93,12 @@ RVUserInfoData &RVActionManager::session() const
 
 TranslationRelay &RVActionManager::translationRelay() const
 {
-    static NullTranslationRelay notBuiltYet;
-    return m_collaborators.translationRelay ? *m_collaborators.translationRelay : notBuiltYet;
+    return injectedOrDefault<TranslationRelay, NullTranslationRelay>(m_collaborators.translationRelay);
 }
 
 VoiceCommandMatcher &RVActionManager::voiceCommands() const
 {
-    static SharedVoiceCommandMatcher shared;
-    return m_collaborators.voiceCommands ? *m_collaborators.voiceCommands : shared;
+    return injectedOrDefault<VoiceCommandMatcher, SharedVoiceCommandMatcher>(m_collaborators.voiceCommands);
 }
 
 qint32 RVActionManager::outMode() const

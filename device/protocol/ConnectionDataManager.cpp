@@ -2,6 +2,7 @@
 
 #include "app/session/RVUserInfoData.h"
 #include "app/util/AppLog.h"
+#include "app/util/InjectedOrDefault.h"
 #include "app/util/NotificationCenter.h"
 #include "app/util/NotificationNames.h"
 #include "app/util/Scheduler.h"
@@ -60,13 +61,6 @@ bool isAudioReport(const QByteArray &report)
             [&report](QByteArrayView prefix) { return report.startsWith(prefix); });
 }
 
-template<typename Interface, typename Null>
-Interface &orNull(Interface *given)
-{
-    static Null none;
-    return given ? *given : none;
-}
-
 // Identification ids are hexadecimal text, with or without "0x".
 bool hexEquals(const QString &text, quint16 value)
 {
@@ -88,12 +82,13 @@ ConnectionDataManager::ConnectionDataManager()
 }
 
 ConnectionDataManager::ConnectionDataManager(const Collaborators &collaborators)
-    : m_usbLink(orNull<UsbLinkQuery, NullUsbLinkQuery>(collaborators.usbLink))
-    , m_bleLink(orNull<BleLinkQuery, NullBleLinkQuery>(collaborators.bleLink))
-    , m_keyEvents(orNull<KeyEventSink, NullKeyEventSink>(collaborators.keyEvents))
-    , m_audioDecoder(orNull<AudioReportDecoder, NullAudioReportDecoder>(collaborators.audioDecoder))
-    , m_dpiTable(orNull<DpiTableSink, NullDpiTableSink>(collaborators.dpiTable))
-    , m_identifications(orNull<IdentificationSource, NullIdentificationSource>(collaborators.identifications))
+    : m_usbLink(injectedOrDefault<UsbLinkQuery, NullUsbLinkQuery>(collaborators.usbLink))
+    , m_bleLink(injectedOrDefault<BleLinkQuery, NullBleLinkQuery>(collaborators.bleLink))
+    , m_keyEvents(injectedOrDefault<KeyEventSink, NullKeyEventSink>(collaborators.keyEvents))
+    , m_audioDecoder(injectedOrDefault<AudioReportDecoder, NullAudioReportDecoder>(collaborators.audioDecoder))
+    , m_dpiTable(injectedOrDefault<DpiTableSink, NullDpiTableSink>(collaborators.dpiTable))
+    , m_identifications(
+          injectedOrDefault<IdentificationSource, NullIdentificationSource>(collaborators.identifications))
     , m_session(collaborators.session ? *collaborators.session : RVUserInfoData::sharedRVUserInfoData())
 {
 }

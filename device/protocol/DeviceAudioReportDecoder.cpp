@@ -1,5 +1,6 @@
 #include "device/protocol/DeviceAudioReportDecoder.h"
 
+#include "app/util/InjectedOrDefault.h"
 #include "device/protocol/SBCUtil.h"
 
 #include <algorithm>
@@ -15,23 +16,11 @@ const QString kMsbcWriteCharacteristic = QStringLiteral("B03F");
 constexpr qsizetype kFramedMsbcReport = 64;
 constexpr qsizetype kMsbcFrameOffset = 3;
 
-UsbLinkQuery &orNone(UsbLinkQuery *link)
-{
-    static NullUsbLinkQuery none;
-    return link ? *link : none;
-}
-
-BleLinkQuery &orNone(BleLinkQuery *link)
-{
-    static NullBleLinkQuery none;
-    return link ? *link : none;
-}
-
 } // namespace
 
 DeviceAudioReportDecoder::DeviceAudioReportDecoder(UsbLinkQuery *usbLink, BleLinkQuery *bleLink, SBCUtil *codec)
-    : m_usbLink(orNone(usbLink))
-    , m_bleLink(orNone(bleLink))
+    : m_usbLink(injectedOrDefault<UsbLinkQuery, NullUsbLinkQuery>(usbLink))
+    , m_bleLink(injectedOrDefault<BleLinkQuery, NullBleLinkQuery>(bleLink))
     , m_codec(codec ? *codec : SBCUtil::shareInstance())
 {
 }

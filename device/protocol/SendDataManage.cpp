@@ -2,6 +2,7 @@
 
 #include "app/session/RVUserInfoData.h"
 #include "app/util/AppLog.h"
+#include "app/util/InjectedOrDefault.h"
 #include "device/ble/SharedBluetoothFrameWriter.h"
 #include "device/protocol/DeviceCommandFrame.h"
 #include "device/protocol/ReportBytes.h"
@@ -12,12 +13,6 @@ namespace
 
 constexpr qint64 kUsbMode = 1;
 constexpr qint64 kBluetoothMode = 2;
-
-BleFrameWriter &orNone(BleFrameWriter *given)
-{
-    static NullBleFrameWriter none;
-    return given ? *given : none;
-}
 
 QByteArray hex(const QByteArray &frame)
 {
@@ -40,7 +35,7 @@ SendDataManage::SendDataManage()
 
 SendDataManage::SendDataManage(const Collaborators &collaborators)
     : m_usb(collaborators.usb)
-    , m_ble(orNone(collaborators.ble))
+    , m_ble(injectedOrDefault<BleFrameWriter, NullBleFrameWriter>(collaborators.ble))
     , m_session(collaborators.session ? *collaborators.session : RVUserInfoData::sharedRVUserInfoData())
 {
 }
