@@ -3,7 +3,7 @@
 //   build/bench/deskloom_audio_bench
 // and compare AudioPath/<form> with BareDecode/<form> (time per report).
 
-#include "app/session/RVUserInfoData.h"
+#include "base/session/RVUserInfoData.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/protocol/DeviceAudioReportDecoder.h"
 #include "device/protocol/SBCUtil.h"
@@ -68,10 +68,8 @@ void AudioPath(benchmark::State &state, Form form)
         links.ble.writeCharacteristic = QStringLiteral("B03F");
     RVUserInfoData session;
     SBCUtil codec;
-    DeviceAudioReportDecoder decoder(&links.usb, &links.ble, &codec);
-    ConnectionDataManager::Collaborators parts = links.collaborators(&session);
-    parts.audioDecoder = &decoder;
-    ConnectionDataManager parser(parts);
+    DeviceAudioReportDecoder decoder(links.usb, links.ble, codec);
+    ConnectionDataManager parser(links.collaborators(session, &decoder));
     qint64 pcmBytes = 0;
     parser.pcmAudioCallBack([&pcmBytes](const QByteArray &pcm, bool) { pcmBytes += pcm.size(); });
 

@@ -44,5 +44,7 @@ Services &services();
 // desktopEntry: the application's desktop entry, the template of the autostart entry.
 void installLinuxServices(const QString &desktopEntry);
 void installFakeServices();
+// A fresh set of fakes, for a test that builds the application's objects itself.
+Services makeFakeServices();
 
 } // namespace platform

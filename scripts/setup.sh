@@ -31,6 +31,8 @@ packages=(
     umockdev libumockdev-dev
     # tests: a private D-Bus bus with a mocked BlueZ for the Bluetooth LE link
     dbus python3-dbusmock
+    # tests: the layer check of the includes
+    python3
 )
 
 sudo_cmd=()

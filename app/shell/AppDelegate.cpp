@@ -1,15 +1,15 @@
 #include "app/shell/AppDelegate.h"
 
-#include "app/session/RVUserInfoData.h"
 #include "app/shell/StartupServices.h"
 #include "app/shell/UiLanguageList.h"
-#include "app/storage/AppPaths.h"
-#include "app/storage/UserDefaults.h"
-#include "app/util/AppLog.h"
-#include "app/util/DateTimeText.h"
-#include "app/util/NotificationCenter.h"
-#include "app/util/NotificationNames.h"
-#include "app/util/VersionCompare.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/storage/AppPaths.h"
+#include "base/storage/UserDefaults.h"
+#include "base/util/AppLog.h"
+#include "base/util/DateTimeText.h"
+#include "base/util/NotificationCenter.h"
+#include "base/util/NotificationNames.h"
+#include "base/util/VersionCompare.h"
 #include "home/window/HomeWindowController.h"
 #include "platform/PlatformServices.h"
 
@@ -23,8 +23,6 @@ namespace
 
 const char *const StoredVersionKey = "kStoredVersionKey";
 const char *const LogFileHeader = "macOS 日志\n\n";
-
-AppDelegate *g_applicationDelegate = nullptr;
 
 bool createLogFile(const QString &path)
 {
@@ -46,18 +44,13 @@ AppDelegate::AppDelegate(
     , m_defaults(defaults)
     , m_session(session)
 {
-    g_applicationDelegate = this;
 }
 
-AppDelegate::~AppDelegate()
-{
-    if (g_applicationDelegate == this)
-        g_applicationDelegate = nullptr;
-}
+AppDelegate::~AppDelegate() = default;
 
-AppDelegate *AppDelegate::applicationDelegate()
+QWidget *AppDelegate::mainWindow() const
 {
-    return g_applicationDelegate;
+    return m_homeWc ? m_homeWc->window() : nullptr;
 }
 
 void AppDelegate::applicationDidFinishLaunching()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/MainWindowAccess.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -16,17 +18,14 @@ struct Services;
 }
 
 // The application shell: the start-up sequence, the status item, the login item and
-// the main window controller, which other components reach through applicationDelegate().
-class AppDelegate : public QObject
+// the main window controller.
+class AppDelegate : public QObject, public MainWindowAccess
 {
     Q_OBJECT
 public:
     AppDelegate(
         StartupServices &services, platform::Services &platform, UserDefaults &defaults, RVUserInfoData &session);
     ~AppDelegate() override;
-
-    // The delegate of the running application, or null before it exists.
-    static AppDelegate *applicationDelegate();
 
     // The start-up sequence; runs once, never waits for the network.
     void applicationDidFinishLaunching();
@@ -49,6 +48,7 @@ public:
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
 
     HomeWindowController *homeWc() const { return m_homeWc.get(); }
+    QWidget *mainWindow() const override;
 
 private:
     void clearAllCache();

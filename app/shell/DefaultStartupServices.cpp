@@ -1,19 +1,24 @@
 #include "app/shell/DefaultStartupServices.h"
 
-#include "app/net/HqHTTPRequest.h"
-#include "app/prefs/LanguageManger.h"
-#include "app/prefs/NepLocalizedString.h"
-#include "app/storage/OrvSqliteOperation.h"
-#include "app/storage/OrvSqliteTables.h"
-#include "app/util/AppLog.h"
+#include "base/net/HqHTTPRequest.h"
+#include "base/prefs/LanguageManger.h"
+#include "base/prefs/NepLocalizedString.h"
+#include "base/storage/OrvSqliteOperation.h"
+#include "base/storage/OrvSqliteTables.h"
+#include "base/util/AppLog.h"
 #include "device/ble/BluetoothService.h"
 #include "device/config/DeviceConfigManger.h"
 #include "device/usb/UsbManager.h"
 
+DefaultStartupServices::DefaultStartupServices(const Collaborators &collaborators)
+    : m_collaborators(collaborators)
+{
+}
+
 void DefaultStartupServices::clearWebTabTable()
 {
     // On a first launch the table does not exist yet; that failure needs no report.
-    OrvSqliteOperation::shareOperation().cleanTableWithtableName(OrvSqliteTables::DeviceConfigKey);
+    m_collaborators.database.cleanTableWithtableName(OrvSqliteTables::DeviceConfigKey);
 }
 
 void DefaultStartupServices::checkPermissionsAndStartEventTap()
@@ -23,7 +28,7 @@ void DefaultStartupServices::checkPermissionsAndStartEventTap()
 
 void DefaultStartupServices::loadDeviceConfigurations(const QString &folder)
 {
-    DeviceConfigManger::sharedDeviceConfigManger().getAllDeviceConfigDatas(folder);
+    m_collaborators.config.getAllDeviceConfigDatas(folder);
 }
 
 void DefaultStartupServices::requestOcrToken()
@@ -46,18 +51,21 @@ void DefaultStartupServices::requestUiLanguageList(
 
 void DefaultStartupServices::setUiLanguageList(const QVariantList &list)
 {
-    LanguageManger::sharedLanguageManger().setUiLanguageList(list);
+    m_collaborators.language.setUiLanguageList(list);
 }
 
 void DefaultStartupServices::startDeviceLinks()
 {
-    BluetoothService::sharedManager();
-    UsbManager::sharedUsbManager();
+    if (m_deviceLinksStarted)
+        return;
+    m_deviceLinksStarted = true;
+    m_collaborators.bluetooth.start();
+    m_collaborators.usb.start();
 }
 
 bool DefaultStartupServices::bootUpSwitch()
 {
-    return LanguageManger::sharedLanguageManger().bootUpSwitch();
+    return m_collaborators.language.bootUpSwitch();
 }
 
 QString DefaultStartupServices::localizedString(const QString &source)

@@ -4,11 +4,27 @@
 
 #include <QObject>
 
+class BluetoothService;
+class DeviceConfigManger;
+class LanguageManger;
+class OrvSqliteOperation;
+class UsbManager;
+
 // The start-up services of the running application.
 class DefaultStartupServices : public QObject, public StartupServices
 {
     Q_OBJECT
 public:
+    struct Collaborators {
+        OrvSqliteOperation &database;
+        DeviceConfigManger &config;
+        LanguageManger &language;
+        BluetoothService &bluetooth;
+        UsbManager &usb;
+    };
+
+    explicit DefaultStartupServices(const Collaborators &collaborators);
+
     void clearWebTabTable() override;
     void checkPermissionsAndStartEventTap() override;
     void loadDeviceConfigurations(const QString &folder) override;
@@ -20,4 +36,8 @@ public:
     void startDeviceLinks() override;
     bool bootUpSwitch() override;
     QString localizedString(const QString &source) override;
+
+private:
+    Collaborators m_collaborators;
+    bool m_deviceLinksStarted = false;
 };

@@ -1,7 +1,7 @@
 #include "app/shell/SingleInstance.h"
 
-#include "app/storage/AppPaths.h"
-#include "app/util/AppLog.h"
+#include "base/storage/AppPaths.h"
+#include "base/util/AppLog.h"
 
 #include <QCryptographicHash>
 #include <QLocalSocket>

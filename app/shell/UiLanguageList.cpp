@@ -1,6 +1,6 @@
 #include "app/shell/UiLanguageList.h"
 
-#include "app/util/AppLog.h"
+#include "base/util/AppLog.h"
 
 namespace
 {

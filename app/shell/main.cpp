@@ -1,10 +1,7 @@
-#include "app/session/RVUserInfoData.h"
-#include "app/shell/AppDelegate.h"
-#include "app/shell/DefaultStartupServices.h"
+#include "app/shell/ApplicationRoot.h"
 #include "app/shell/SingleInstance.h"
-#include "app/storage/AppPaths.h"
-#include "app/storage/UserDefaults.h"
-#include "app/util/AppLog.h"
+#include "base/storage/AppPaths.h"
+#include "base/util/AppLog.h"
 #include "home/window/HomeWindowController.h"
 #include "platform/PlatformServices.h"
 
@@ -43,9 +40,8 @@ int main(int argc, char *argv[])
     if (QGuiApplication::platformName() == QLatin1String("wayland"))
         AppLog("This is a Wayland session: global keys, synthesised keystrokes and screen capture need X11");
 
-    DefaultStartupServices services;
-    AppDelegate delegate(
-        services, platform::services(), UserDefaults::standardUserDefaults(), RVUserInfoData::sharedRVUserInfoData());
+    ApplicationRoot root(platform::services(), ApplicationRoot::standardPaths());
+    AppDelegate &delegate = root.delegate();
     instance.listen([&delegate] {
         const HomeWindowController *home = delegate.homeWc();
         delegate.applicationShouldHandleReopen(home && home->window()->isVisible());

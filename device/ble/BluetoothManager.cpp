@@ -1,11 +1,11 @@
 #include "device/ble/BluetoothManager.h"
+#include "base/util/SharedInstance.h"
 
 #include "device/protocol/ReportBytes.h"
 
 BluetoothManager &BluetoothManager::sharedBluetoothManager()
 {
-    static BluetoothManager shared;
-    return shared;
+    return SharedInstance<BluetoothManager>::get();
 }
 
 BluetoothManager::BluetoothManager(ConnectionDataManager &parser)

@@ -17,7 +17,7 @@ public:
 
     static BluetoothManager &sharedBluetoothManager();
 
-    explicit BluetoothManager(ConnectionDataManager &parser = ConnectionDataManager::sharedConnectionDataManager());
+    explicit BluetoothManager(ConnectionDataManager &parser);
     BluetoothManager(const BluetoothManager &) = delete;
     BluetoothManager &operator=(const BluetoothManager &) = delete;
 

@@ -1,8 +1,9 @@
 #include "device/ble/BluetoothService.h"
+#include "base/util/SharedInstance.h"
 
-#include "app/util/AppLog.h"
-#include "app/util/NotificationCenter.h"
-#include "app/util/NotificationNames.h"
+#include "base/util/AppLog.h"
+#include "base/util/NotificationCenter.h"
+#include "base/util/NotificationNames.h"
 #include "device/config/DeviceConfigManger.h"
 #include "device/protocol/SendDataManage.h"
 #include "platform/BleUuid.h"
@@ -46,14 +47,17 @@ QStringList mouseServiceUuids()
 
 BluetoothService &BluetoothService::sharedManager()
 {
-    static BluetoothService shared(*platform::services().bleCentral);
-    return shared;
+    return SharedInstance<BluetoothService>::get();
 }
 
 BluetoothService::BluetoothService(platform::BleCentral &central, BluetoothManager &manager, RVUserInfoData &session)
     : m_central(central)
     , m_manager(manager)
     , m_session(session)
+{
+}
+
+void BluetoothService::start()
 {
     m_central.setDelegate(this);
 }
@@ -216,8 +220,8 @@ void BluetoothService::peripheralHasbeenConnected()
     stopWaitingForConnectMouse();
     m_connected = true;
     Scheduler::shared().after(kInformationRequestDelayMs, &m_timerContext, [this] {
-        sendData(SendDataManage::sharedManager().getDeviceCode());
-        sendData(SendDataManage::sharedManager().sendGetBleInfo());
+        sendData(SendDataManage::getDeviceCode());
+        sendData(SendDataManage::sendGetBleInfo());
     });
 }
 

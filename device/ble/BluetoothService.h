@@ -1,9 +1,10 @@
 #pragma once
 
-#include "app/session/RVUserInfoData.h"
-#include "app/util/Scheduler.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/util/Scheduler.h"
 #include "device/ble/BlueDeviceModel.h"
 #include "device/ble/BluetoothManager.h"
+#include "device/protocol/BleFrameWriter.h"
 #include "device/protocol/BleLinkQuery.h"
 #include "platform/BleCentral.h"
 
@@ -22,23 +23,22 @@
 // a mouse service, connects them, picks their characteristics and subscribes to them.
 // The first listed write characteristic makes the mouse ready; command frames are then
 // written to it. Main thread only.
-class BluetoothService : public platform::BleCentralDelegate, public BleLinkQuery
+class BluetoothService : public platform::BleCentralDelegate, public BleLinkQuery, public BleFrameWriter
 {
 public:
-    // The first call creates the link, which starts the central.
     static BluetoothService &sharedManager();
 
-    explicit BluetoothService(platform::BleCentral &central,
-        BluetoothManager &manager = BluetoothManager::sharedBluetoothManager(),
-        RVUserInfoData &session = RVUserInfoData::sharedRVUserInfoData());
+    BluetoothService(platform::BleCentral &central, BluetoothManager &manager, RVUserInfoData &session);
     ~BluetoothService() override;
     BluetoothService(const BluetoothService &) = delete;
+    // Takes the central's events: the central starts.
+    void start();
     BluetoothService &operator=(const BluetoothService &) = delete;
 
     // Writes one command frame, whole, to the mouse's write characteristic: with response
     // when it has the write property, else without response. Without a mouse the frame is
     // dropped silently.
-    void sendData(const QByteArray &frame);
+    void sendData(const QByteArray &frame) override;
     // The same for a given peripheral and characteristic (the firmware update's writes).
     void sendData(
         const QByteArray &frame, const QString &peripheral, const platform::BleCharacteristic &characteristic);

@@ -1,6 +1,6 @@
 #include "device/config/ActionModel.h"
 
-#include "app/util/JsonFields.h"
+#include "base/util/JsonFields.h"
 
 ActionModel ActionModel::fromJson(const QJsonObject &object)
 {

@@ -1,6 +1,6 @@
 #include "device/config/CloudDeviceModel.h"
 
-#include "app/util/JsonFields.h"
+#include "base/util/JsonFields.h"
 
 CloudDeviceModel CloudDeviceModel::fromJson(const QJsonObject &object)
 {

@@ -1,6 +1,6 @@
 #include "device/config/ConfiguredIdentificationSource.h"
 
-#include "app/session/RVUserInfoData.h"
+#include "base/session/RVUserInfoData.h"
 #include "device/config/CloudDeviceModel.h"
 #include "device/config/DeviceConfigManger.h"
 

@@ -1,6 +1,6 @@
 #include "device/config/DefaultSearchEngine.h"
 
-#include "app/storage/ServiceSettings.h"
+#include "base/storage/ServiceSettings.h"
 
 namespace DefaultSearchEngine
 {

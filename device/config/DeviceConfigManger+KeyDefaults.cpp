@@ -1,6 +1,6 @@
-#include "app/util/JsonFields.h"
+#include "base/util/JsonFields.h"
 #include "device/config/DeviceConfigManger.h"
-#include "device/keys/MKeyDefaultsKeys.h"
+#include "device/config/MKeyDefaultsKeys.h"
 
 #include <QJsonArray>
 

@@ -1,4 +1,4 @@
-#include "app/util/JsonFields.h"
+#include "base/util/JsonFields.h"
 #include "device/config/CloudDeviceModel.h"
 #include "device/config/DefaultSearchEngine.h"
 #include "device/config/DeviceConfigManger.h"

@@ -1,9 +1,10 @@
 #include "device/config/DeviceConfigManger.h"
+#include "base/util/SharedInstance.h"
 
-#include "app/storage/AppPaths.h"
-#include "app/util/AppLog.h"
-#include "app/util/ContainedPath.h"
-#include "app/util/JsonFields.h"
+#include "base/storage/AppPaths.h"
+#include "base/util/AppLog.h"
+#include "base/util/ContainedPath.h"
+#include "base/util/JsonFields.h"
 #include "device/config/PngBase64.h"
 
 #include <QDir>
@@ -83,8 +84,7 @@ std::optional<QJsonObject> parseObject(const QByteArray &data, const QString &pa
 
 DeviceConfigManger &DeviceConfigManger::sharedDeviceConfigManger()
 {
-    static DeviceConfigManger manager;
-    return manager;
+    return SharedInstance<DeviceConfigManger>::get();
 }
 
 DeviceConfigManger::DeviceConfigManger(RVUserInfoData &session, UserDefaults &defaults)

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/session/RVUserInfoData.h"
-#include "app/storage/UserDefaults.h"
+#include "base/prefs/DeviceSettingSource.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/storage/UserDefaults.h"
 #include "device/config/CloudImageSource.h"
+#include "device/config/KeyFunctionNumber.h"
 #include "device/config/LocalDeviceModel.h"
 #include "device/config/ScriptHost.h"
-#include "device/keys/KeyFunctionNumber.h"
 
 #include <QColor>
 #include <QFileInfoList>
@@ -26,13 +27,12 @@ struct CloudDeviceModel;
 // the pictures it names. Start-up scans every model for its USB identifications; the
 // main window loads the connected model's folder in full. The rest of the application
 // reads a model's settings through the effective-setting getters. Main thread only.
-class DeviceConfigManger
+class DeviceConfigManger : public DeviceSettingSource
 {
 public:
     static DeviceConfigManger &sharedDeviceConfigManger();
 
-    explicit DeviceConfigManger(RVUserInfoData &session = RVUserInfoData::sharedRVUserInfoData(),
-        UserDefaults &defaults = UserDefaults::standardUserDefaults());
+    DeviceConfigManger(RVUserInfoData &session, UserDefaults &defaults);
     DeviceConfigManger(const DeviceConfigManger &) = delete;
     DeviceConfigManger &operator=(const DeviceConfigManger &) = delete;
 
@@ -84,7 +84,7 @@ public:
     // The model's default of a user setting ("asr_languageAndAccent", "search_engine", ...);
     // invalid for a key it does not know. Built-in values come as the JSON holds them, so a
     // number stays a number.
-    QVariant getDeviceSetting(const QString &key) const;
+    QVariant getDeviceSetting(const QString &key) const override;
     QString getThemeColorName() const; // hexadecimal digits without "#"
     QColor getThemeColor() const; // transparent when the name is no six-digit colour
     QString getTitleName() const;

@@ -1,6 +1,6 @@
 #include "device/config/DeviceTabModel.h"
 
-#include "app/util/JsonFields.h"
+#include "base/util/JsonFields.h"
 
 DeviceTabModel DeviceTabModel::fromJson(const QJsonObject &object)
 {

@@ -1,6 +1,6 @@
 #include "device/config/DisplayModel.h"
 
-#include "app/util/JsonFields.h"
+#include "base/util/JsonFields.h"
 
 DisplayModel DisplayModel::fromJson(const QJsonObject &object)
 {

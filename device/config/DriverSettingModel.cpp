@@ -1,6 +1,6 @@
 #include "device/config/DriverSettingModel.h"
 
-#include "app/util/JsonFields.h"
+#include "base/util/JsonFields.h"
 
 DriverSettingModel DriverSettingModel::fromJson(const QJsonObject &object)
 {

@@ -1,6 +1,6 @@
 #include "device/config/IdentificationModel.h"
 
-#include "app/util/JsonFields.h"
+#include "base/util/JsonFields.h"
 
 IdentificationModel IdentificationModel::fromJson(const QJsonObject &object)
 {

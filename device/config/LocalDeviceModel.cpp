@@ -1,6 +1,6 @@
 #include "device/config/LocalDeviceModel.h"
 
-#include "app/util/JsonFields.h"
+#include "base/util/JsonFields.h"
 
 LocalDeviceModel LocalDeviceModel::fromJson(const QJsonObject &object)
 {

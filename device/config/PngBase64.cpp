@@ -1,6 +1,6 @@
 #include "device/config/PngBase64.h"
 
-#include "app/util/Base64Lines.h"
+#include "base/util/Base64Lines.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "device/config/SettingModel.h"
 
-#include "app/util/JsonFields.h"
+#include "base/util/JsonFields.h"
 
 SettingModel SettingModel::fromJson(const QJsonObject &object)
 {

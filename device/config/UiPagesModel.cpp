@@ -1,6 +1,6 @@
 #include "device/config/UiPagesModel.h"
 
-#include "app/util/JsonFields.h"
+#include "base/util/JsonFields.h"
 
 UiPagesModel UiPagesModel::fromJson(const QJsonObject &object)
 {

@@ -1,6 +1,6 @@
 #include "device/config/UiSettingModel.h"
 
-#include "app/util/JsonFields.h"
+#include "base/util/JsonFields.h"
 
 UiSettingModel UiSettingModel::fromJson(const QJsonObject &object)
 {

@@ -1,6 +1,6 @@
 #include "device/config/UserSettingModel.h"
 
-#include "app/util/JsonFields.h"
+#include "base/util/JsonFields.h"
 
 UserSettingModel UserSettingModel::fromJson(const QJsonObject &object)
 {

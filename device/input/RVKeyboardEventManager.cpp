@@ -1,10 +1,12 @@
 #include "device/input/RVKeyboardEventManager.h"
+#include "base/util/SharedInstance.h"
 
-#include "app/storage/ServiceSettings.h"
-#include "app/util/AppLog.h"
+#include "base/storage/ServiceSettings.h"
+#include "base/util/AppLog.h"
 #include "device/input/KeyChord.h"
 #include "device/input/MacKeyCode.h"
-#include "platform/PlatformServices.h"
+#include "platform/ActiveApplication.h"
+#include "platform/ScreenLock.h"
 
 namespace
 {
@@ -25,13 +27,7 @@ const KeyChord AltTab { { QStringLiteral("Alt_L") }, { QStringLiteral("Tab") } }
 
 RVKeyboardEventManager &RVKeyboardEventManager::sharedRVKeyboardEventManager()
 {
-    static RVKeyboardEventManager shared;
-    return shared;
-}
-
-RVKeyboardEventManager::RVKeyboardEventManager()
-    : RVKeyboardEventManager(Collaborators {})
-{
+    return SharedInstance<RVKeyboardEventManager>::get();
 }
 
 RVKeyboardEventManager::RVKeyboardEventManager(Collaborators collaborators)
@@ -39,33 +35,12 @@ RVKeyboardEventManager::RVKeyboardEventManager(Collaborators collaborators)
 {
 }
 
-platform::KeySynth &RVKeyboardEventManager::keySynth() const
-{
-    return m_collaborators.keySynth ? *m_collaborators.keySynth : *platform::services().keySynth;
-}
-
-platform::ActiveApplication &RVKeyboardEventManager::activeApplication() const
-{
-    return m_collaborators.activeApplication ? *m_collaborators.activeApplication
-                                             : *platform::services().activeApplication;
-}
-
-platform::ScreenLock &RVKeyboardEventManager::screenLock() const
-{
-    return m_collaborators.screenLock ? *m_collaborators.screenLock : *platform::services().screenLock;
-}
-
-const ServiceSettings &RVKeyboardEventManager::settings() const
-{
-    return m_collaborators.settings ? *m_collaborators.settings : ServiceSettings::shared();
-}
-
 // Without the permission the keystrokes are posted all the same: the user may grant it
 // while the page is open.
 void RVKeyboardEventManager::checkAccessibility()
 {
-    const bool granted
-        = m_collaborators.accessibilityGranted ? m_collaborators.accessibilityGranted() : keySynth().isAvailable();
+    const bool granted = m_collaborators.accessibilityGranted ? m_collaborators.accessibilityGranted()
+                                                              : m_collaborators.keySynth.isAvailable();
     if (granted)
         return;
     if (m_collaborators.openAuthWebView)
@@ -76,12 +51,12 @@ void RVKeyboardEventManager::checkAccessibility()
 
 void RVKeyboardEventManager::post(const KeyChord &chord, int holdMs)
 {
-    keySynth().post(chord.events(holdMs));
+    m_collaborators.keySynth.post(chord.events(holdMs));
 }
 
 void RVKeyboardEventManager::postSettingsChord(const QString &settingsKey, int holdMs)
 {
-    const auto chord = KeyChord::fromText(settings().value(settingsKey));
+    const auto chord = KeyChord::fromText(m_collaborators.settings.value(settingsKey));
     if (!chord) {
         AppLog("The setting %s names no key chord: nothing typed", qUtf8Printable(settingsKey));
         return;
@@ -110,7 +85,7 @@ void RVKeyboardEventManager::postKeyboardEvent(unsigned short key, quint64 combi
     checkAccessibility();
     const bool command = combination & MacKeyFlag::Command;
     if (key == MacKeyCode::Q && command && (combination & MacKeyFlag::Control)) {
-        screenLock().lock();
+        m_collaborators.screenLock.lock();
         return;
     }
     if (key == MacKeyCode::Tab && command) {
@@ -139,11 +114,11 @@ void RVKeyboardEventManager::backHome()
 
 void RVKeyboardEventManager::performActionBasedOnActiveApp()
 {
-    const QString name = activeApplication().frontApplicationName();
+    const QString name = m_collaborators.activeApplication.frontApplicationName();
     AppLog("当前激活应用: %s", qUtf8Printable(name));
-    if (settings().listValue(FileManagersSetting).contains(name))
+    if (m_collaborators.settings.listValue(FileManagersSetting).contains(name))
         postSettingsChord(FileManagerBackSetting);
-    else if (settings().listValue(BrowsersSetting).contains(name))
+    else if (m_collaborators.settings.listValue(BrowsersSetting).contains(name))
         postSettingsChord(BrowserBackSetting);
     else
         AppLog("当前应用不是 Finder 或浏览器");
@@ -152,7 +127,7 @@ void RVKeyboardEventManager::performActionBasedOnActiveApp()
 void RVKeyboardEventManager::lockScreeen()
 {
     AppLog("锁屏");
-    screenLock().lock();
+    m_collaborators.screenLock.lock();
 }
 
 void RVKeyboardEventManager::switchWindow()

@@ -21,12 +21,11 @@ class ScreenLock;
 class RVKeyboardEventManager
 {
 public:
-    // Null or empty members reach the installed platform services and the shared settings.
     struct Collaborators {
-        platform::KeySynth *keySynth = nullptr;
-        platform::ActiveApplication *activeApplication = nullptr;
-        platform::ScreenLock *screenLock = nullptr;
-        const ServiceSettings *settings = nullptr;
+        platform::KeySynth &keySynth;
+        platform::ActiveApplication &activeApplication;
+        platform::ScreenLock &screenLock;
+        const ServiceSettings &settings;
         // Whether synthesised keystrokes can reach other applications; empty: the key
         // synthesiser is available.
         std::function<bool()> accessibilityGranted {};
@@ -36,7 +35,6 @@ public:
 
     static RVKeyboardEventManager &sharedRVKeyboardEventManager();
 
-    RVKeyboardEventManager();
     explicit RVKeyboardEventManager(Collaborators collaborators);
     RVKeyboardEventManager(const RVKeyboardEventManager &) = delete;
     RVKeyboardEventManager &operator=(const RVKeyboardEventManager &) = delete;
@@ -62,11 +60,6 @@ private:
     void checkAccessibility();
     void post(const KeyChord &chord, int holdMs = 0);
     void postSettingsChord(const QString &settingsKey, int holdMs = 0);
-
-    platform::KeySynth &keySynth() const;
-    platform::ActiveApplication &activeApplication() const;
-    platform::ScreenLock &screenLock() const;
-    const ServiceSettings &settings() const;
 
     Collaborators m_collaborators;
 };

@@ -1,11 +1,11 @@
 #include "device/protocol/ConnectionDataManager.h"
 
-#include "app/session/RVUserInfoData.h"
-#include "app/util/AppLog.h"
-#include "app/util/InjectedOrDefault.h"
-#include "app/util/NotificationCenter.h"
-#include "app/util/NotificationNames.h"
-#include "app/util/Scheduler.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/util/AppLog.h"
+#include "base/util/NotificationCenter.h"
+#include "base/util/NotificationNames.h"
+#include "base/util/Scheduler.h"
+#include "base/util/SharedInstance.h"
 #include "device/protocol/DeviceKeyEventCode.h"
 #include "device/protocol/ReportBytes.h"
 
@@ -76,21 +76,20 @@ void post(const char *name)
 
 } // namespace
 
-ConnectionDataManager::ConnectionDataManager()
-    : ConnectionDataManager(Collaborators {})
+ConnectionDataManager::ConnectionDataManager(const Collaborators &collaborators)
+    : m_usbLink(collaborators.usbLink)
+    , m_bleLink(collaborators.bleLink)
+    , m_keyEvents(collaborators.keyEvents)
+    , m_audioDecoder(collaborators.audioDecoder)
+    , m_dpiTable(collaborators.dpiTable)
+    , m_identifications(collaborators.identifications)
+    , m_session(collaborators.session)
 {
 }
 
-ConnectionDataManager::ConnectionDataManager(const Collaborators &collaborators)
-    : m_usbLink(injectedOrDefault<UsbLinkQuery, NullUsbLinkQuery>(collaborators.usbLink))
-    , m_bleLink(injectedOrDefault<BleLinkQuery, NullBleLinkQuery>(collaborators.bleLink))
-    , m_keyEvents(injectedOrDefault<KeyEventSink, NullKeyEventSink>(collaborators.keyEvents))
-    , m_audioDecoder(injectedOrDefault<AudioReportDecoder, NullAudioReportDecoder>(collaborators.audioDecoder))
-    , m_dpiTable(injectedOrDefault<DpiTableSink, NullDpiTableSink>(collaborators.dpiTable))
-    , m_identifications(
-          injectedOrDefault<IdentificationSource, NullIdentificationSource>(collaborators.identifications))
-    , m_session(collaborators.session ? *collaborators.session : RVUserInfoData::sharedRVUserInfoData())
+ConnectionDataManager &ConnectionDataManager::sharedConnectionDataManager()
 {
+    return SharedInstance<ConnectionDataManager>::get();
 }
 
 void ConnectionDataManager::beginProcessingTheConnectionData(const QByteArray &report, bool isBlooth)

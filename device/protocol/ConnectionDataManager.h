@@ -23,21 +23,20 @@ class ConnectionDataManager
 public:
     using PcmCallback = std::function<void(const QByteArray &pcm, bool last)>;
 
-    // The components the parser talks to. A null pointer stands for one that is not
-    // there: no open USB device, no peripheral, nobody listening.
+    // The components the parser talks to; the Null ones of their headers stand for a
+    // component that is not there.
     struct Collaborators {
-        UsbLinkQuery *usbLink = nullptr;
-        BleLinkQuery *bleLink = nullptr;
-        KeyEventSink *keyEvents = nullptr;
-        AudioReportDecoder *audioDecoder = nullptr;
-        DpiTableSink *dpiTable = nullptr;
-        IdentificationSource *identifications = nullptr;
-        RVUserInfoData *session = nullptr; // null: the shared session
+        UsbLinkQuery &usbLink;
+        BleLinkQuery &bleLink;
+        KeyEventSink &keyEvents;
+        AudioReportDecoder &audioDecoder;
+        DpiTableSink &dpiTable;
+        IdentificationSource &identifications;
+        RVUserInfoData &session;
     };
 
     static ConnectionDataManager &sharedConnectionDataManager();
 
-    ConnectionDataManager();
     explicit ConnectionDataManager(const Collaborators &collaborators);
     ConnectionDataManager(const ConnectionDataManager &) = delete;
     ConnectionDataManager &operator=(const ConnectionDataManager &) = delete;

@@ -1,6 +1,5 @@
 #include "device/protocol/DeviceAudioReportDecoder.h"
 
-#include "app/util/InjectedOrDefault.h"
 #include "device/protocol/SBCUtil.h"
 
 #include <algorithm>
@@ -18,10 +17,10 @@ constexpr qsizetype kMsbcFrameOffset = 3;
 
 } // namespace
 
-DeviceAudioReportDecoder::DeviceAudioReportDecoder(UsbLinkQuery *usbLink, BleLinkQuery *bleLink, SBCUtil *codec)
-    : m_usbLink(injectedOrDefault<UsbLinkQuery, NullUsbLinkQuery>(usbLink))
-    , m_bleLink(injectedOrDefault<BleLinkQuery, NullBleLinkQuery>(bleLink))
-    , m_codec(codec ? *codec : SBCUtil::shareInstance())
+DeviceAudioReportDecoder::DeviceAudioReportDecoder(UsbLinkQuery &usbLink, BleLinkQuery &bleLink, SBCUtil &codec)
+    : m_usbLink(usbLink)
+    , m_bleLink(bleLink)
+    , m_codec(codec)
 {
 }
 

@@ -15,8 +15,7 @@ class DeviceAudioReportDecoder : public AudioReportDecoder
 public:
     // A null link stands for none (no open USB mouse, no peripheral); a null codec for
     // the shared one.
-    explicit DeviceAudioReportDecoder(
-        UsbLinkQuery *usbLink = nullptr, BleLinkQuery *bleLink = nullptr, SBCUtil *codec = nullptr);
+    DeviceAudioReportDecoder(UsbLinkQuery &usbLink, BleLinkQuery &bleLink, SBCUtil &codec);
 
     QByteArray decodeAudioReport(const QByteArray &report, bool isBooth) override;
 

@@ -1,5 +1,6 @@
 #include "device/protocol/SBCUtil.h"
 
+#include "base/util/SharedInstance.h"
 #include <sbc/sbc.h>
 
 #include <algorithm>
@@ -89,8 +90,7 @@ private:
 
 SBCUtil &SBCUtil::shareInstance()
 {
-    static SBCUtil shared;
-    return shared;
+    return SharedInstance<SBCUtil>::get();
 }
 
 SBCUtil::SBCUtil()

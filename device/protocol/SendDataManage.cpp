@@ -1,12 +1,10 @@
 #include "device/protocol/SendDataManage.h"
+#include "base/util/SharedInstance.h"
 
-#include "app/session/RVUserInfoData.h"
-#include "app/util/AppLog.h"
-#include "app/util/InjectedOrDefault.h"
-#include "device/ble/SharedBluetoothFrameWriter.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/util/AppLog.h"
 #include "device/protocol/DeviceCommandFrame.h"
 #include "device/protocol/ReportBytes.h"
-#include "device/usb/UsbManager.h"
 
 namespace
 {
@@ -23,20 +21,13 @@ QByteArray hex(const QByteArray &frame)
 
 SendDataManage &SendDataManage::sharedManager()
 {
-    static SharedBluetoothFrameWriter bluetooth;
-    static SendDataManage shared(Collaborators { .ble = &bluetooth });
-    return shared;
-}
-
-SendDataManage::SendDataManage()
-    : SendDataManage(Collaborators {})
-{
+    return SharedInstance<SendDataManage>::get();
 }
 
 SendDataManage::SendDataManage(const Collaborators &collaborators)
     : m_usb(collaborators.usb)
-    , m_ble(injectedOrDefault<BleFrameWriter, NullBleFrameWriter>(collaborators.ble))
-    , m_session(collaborators.session ? *collaborators.session : RVUserInfoData::sharedRVUserInfoData())
+    , m_ble(collaborators.ble)
+    , m_session(collaborators.session)
 {
 }
 
@@ -94,7 +85,7 @@ void SendDataManage::sendData(const QByteArray &frame)
     switch (m_session.mouseInfoItem()->deviceConnectionMode) {
     case kUsbMode:
         // Resolved here, so building a request frame never starts the USB link.
-        (m_usb ? *m_usb : UsbManager::sharedUsbManager()).sendHidData(frame);
+        m_usb.sendHidData(frame);
         break;
     case kBluetoothMode:
         m_ble.sendData(frame);

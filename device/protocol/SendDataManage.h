@@ -1,11 +1,11 @@
 #pragma once
 
 #include "device/protocol/BleFrameWriter.h"
+#include "device/protocol/UsbFrameWriter.h"
 
 #include <QByteArray>
 
 class RVUserInfoData;
-class UsbManager;
 
 // Builds the command frames for the mouse and sends them over the link of the connected
 // mouse, which the connection mode of the session's record names. Main thread only.
@@ -14,21 +14,20 @@ class SendDataManage
 public:
     // Null pointers: the shared USB link, no Bluetooth LE link, the shared session.
     struct Collaborators {
-        UsbManager *usb = nullptr;
-        BleFrameWriter *ble = nullptr;
-        RVUserInfoData *session = nullptr;
+        UsbFrameWriter &usb;
+        BleFrameWriter &ble;
+        RVUserInfoData &session;
     };
 
     static SendDataManage &sharedManager();
 
-    SendDataManage();
     explicit SendDataManage(const Collaborators &collaborators);
     SendDataManage(const SendDataManage &) = delete;
     SendDataManage &operator=(const SendDataManage &) = delete;
 
     // The two requests a link sends by itself once a mouse is connected: built, not sent.
-    QByteArray sendGetBleInfo();
-    QByteArray getDeviceCode();
+    static QByteArray sendGetBleInfo();
+    static QByteArray getDeviceCode();
 
     void sendDpiNum(quint64 rawDpi);
     void sendURLState(qint64 state);
@@ -40,7 +39,7 @@ public:
     void sendData(const QByteArray &frame);
 
 private:
-    UsbManager *m_usb;
+    UsbFrameWriter &m_usb;
     BleFrameWriter &m_ble;
     RVUserInfoData &m_session;
 };

@@ -1,10 +1,11 @@
 #include "device/usb/UsbManager.h"
+#include "base/util/SharedInstance.h"
 
-#include "app/session/RVUserInfoData.h"
-#include "app/util/AppLog.h"
-#include "app/util/NotificationCenter.h"
-#include "app/util/NotificationNames.h"
-#include "app/util/Scheduler.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/util/AppLog.h"
+#include "base/util/NotificationCenter.h"
+#include "base/util/NotificationNames.h"
+#include "base/util/Scheduler.h"
 #include "device/config/DeviceConfigManger.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/protocol/DeviceCommandFrame.h"
@@ -96,31 +97,23 @@ QByteArray describe(const HidDeviceProperties &device)
 
 UsbManager &UsbManager::sharedUsbManager()
 {
-    static UsbManager shared;
-    shared.start();
-    return shared;
-}
-
-UsbManager::UsbManager()
-    : UsbManager(Collaborators {})
-{
+    return SharedInstance<UsbManager>::get();
 }
 
 UsbManager::UsbManager(const Collaborators &collaborators)
-    : m_backend(collaborators.backend ? collaborators.backend : platform::services().hid.get())
+    : m_backend(collaborators.backend)
     , m_parser(collaborators.parser)
-    , m_session(collaborators.session ? *collaborators.session : RVUserInfoData::sharedRVUserInfoData())
-    , m_pidList(
-          collaborators.pidList ? collaborators.pidList : &DeviceConfigManger::sharedDeviceConfigManger().pidList())
+    , m_session(collaborators.session)
+    , m_pidList(collaborators.pidList)
 {
 }
 
 void UsbManager::start()
 {
-    if (m_started || !m_backend)
+    if (m_started)
         return;
     m_started = true;
-    m_backend->startMonitoring([this](const HidDeviceProperties &device) { deviceMatched(device); },
+    m_backend.startMonitoring([this](const HidDeviceProperties &device) { deviceMatched(device); },
         [this](const HidDeviceProperties &device) { padLinkUSBRomveDevice(device); });
 }
 
@@ -135,7 +128,7 @@ void UsbManager::deviceMatched(const HidDeviceProperties &device)
 void UsbManager::padLinkUSBConnectDevice(const HidDeviceProperties &device)
 {
     // Tested before it is opened, so an interface of another device is never held open.
-    if (!isCurrentDecive(device) || !m_backend->open(device.path, [this](const QByteArray &report) {
+    if (!isCurrentDecive(device) || !m_backend.open(device.path, [this](const QByteArray &report) {
             padLinkUSBDataHandleWithDeviceRef(report);
         }))
         return;
@@ -147,7 +140,7 @@ void UsbManager::padLinkUSBConnectDevice(const HidDeviceProperties &device)
 void UsbManager::padLinkOTAConnectDevice(const HidDeviceProperties &device)
 {
     m_otaDeviceRef = device;
-    m_backend->open(device.path, [this](const QByteArray &report) { padLinkOtaDataHandleWithDeviceRef(report); });
+    m_backend.open(device.path, [this](const QByteArray &report) { padLinkOtaDataHandleWithDeviceRef(report); });
 }
 
 void UsbManager::padLinkUSBRomveDevice(const HidDeviceProperties &device)
@@ -162,7 +155,7 @@ void UsbManager::padLinkUSBRomveDevice(const HidDeviceProperties &device)
 
 void UsbManager::padLinkUSBDataHandleWithDeviceRef(const QByteArray &report)
 {
-    parser().beginProcessingTheConnectionData(report.left(kReceiveBufferLength), false);
+    m_parser.beginProcessingTheConnectionData(report.left(kReceiveBufferLength), false);
 }
 
 void UsbManager::padLinkOtaDataHandleWithDeviceRef(const QByteArray &report)
@@ -180,7 +173,7 @@ bool UsbManager::isKnownPair(quint16 vendorId, quint16 productId) const
 {
     if (vendorId == kAlwaysKnownVendor && productId == kAlwaysKnownProduct)
         return true;
-    return std::any_of(m_pidList->begin(), m_pidList->end(), [vendorId, productId](const QJsonObject &entry) {
+    return std::any_of(m_pidList.begin(), m_pidList.end(), [vendorId, productId](const QJsonObject &entry) {
         return hexTextEquals(entry.value(QLatin1String("pid")), productId)
             && hexTextEquals(entry.value(QLatin1String("vid")), vendorId);
     });
@@ -198,7 +191,7 @@ void UsbManager::sendHidData(const QByteArray &frame)
         return;
     // The frame's first byte 0x0A is the report identifier 10.
     const QByteArray report = paddedTo(frame, kCommandReportLength);
-    if (!m_backend->writeOutputReport(m_deviceRef->path, report))
+    if (!m_backend.writeOutputReport(m_deviceRef->path, report))
         AppLog("发送数据失败： %s", hex(report).constData());
 }
 
@@ -226,7 +219,7 @@ void UsbManager::otaUpdateWith(const QByteArray &frame)
 bool UsbManager::sendToLoader(const QByteArray &payload)
 {
     // The loader has no numbered reports: a 0 identifier goes before the 64 bytes.
-    return m_backend->writeOutputReport(m_otaDeviceRef->path, kUnnumberedReport + payload);
+    return m_backend.writeOutputReport(m_otaDeviceRef->path, kUnnumberedReport + payload);
 }
 
 void UsbManager::hidOtaUpdateBlock(ReportCallback callback)
@@ -262,9 +255,4 @@ QString UsbManager::manufacturerString() const
 QString UsbManager::productString() const
 {
     return m_deviceRef ? m_deviceRef->product : QString();
-}
-
-ConnectionDataManager &UsbManager::parser()
-{
-    return m_parser ? *m_parser : ConnectionDataManager::sharedConnectionDataManager();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/protocol/UsbFrameWriter.h"
 #include "device/protocol/UsbLinkQuery.h"
 #include "platform/HidBackend.h"
 
@@ -21,25 +22,21 @@ class RVUserInfoData;
 // command frames as output reports, asks a newly attached mouse for its information and
 // empties the session's mouse record when the mouse is unplugged. Main thread, except
 // otaUpdateWith(), which the firmware-update engine may call from its own thread.
-class UsbManager : public UsbLinkQuery
+class UsbManager : public UsbLinkQuery, public UsbFrameWriter
 {
 public:
     using ReportCallback = std::function<void(const QByteArray &report)>;
 
-    // Null pointers: the installed platform backend (without one the link stays idle),
-    // the shared report parser, the shared session, and the known identifications of the
-    // built-in device configurations.
+    // pidList: the known identifications of the built-in device configurations.
     struct Collaborators {
-        platform::HidBackend *backend = nullptr;
-        ConnectionDataManager *parser = nullptr;
-        RVUserInfoData *session = nullptr;
-        const QList<QJsonObject> *pidList = nullptr;
+        platform::HidBackend &backend;
+        ConnectionDataManager &parser;
+        RVUserInfoData &session;
+        const QList<QJsonObject> &pidList;
     };
 
-    // The first call creates the shared link and starts it.
     static UsbManager &sharedUsbManager();
 
-    UsbManager();
     explicit UsbManager(const Collaborators &collaborators);
     UsbManager(const UsbManager &) = delete;
     UsbManager &operator=(const UsbManager &) = delete;
@@ -48,7 +45,7 @@ public:
     void start();
 
     // Sends a command frame as output report 10, exactly 8 bytes.
-    void sendHidData(const QByteArray &frame);
+    void sendHidData(const QByteArray &frame) override;
     // Asks the mouse for its device information, then for its device code.
     void initDeviceInfo();
     // Whether the interface's vendor and product belong to a known mouse.
@@ -82,12 +79,11 @@ private:
     void padLinkOtaDataHandleWithDeviceRef(const QByteArray &report);
     bool isKnownPair(quint16 vendorId, quint16 productId) const;
     bool sendToLoader(const QByteArray &payload);
-    ConnectionDataManager &parser();
 
-    platform::HidBackend *m_backend;
-    ConnectionDataManager *m_parser;
+    platform::HidBackend &m_backend;
+    ConnectionDataManager &m_parser;
     RVUserInfoData &m_session;
-    const QList<QJsonObject> *m_pidList;
+    const QList<QJsonObject> &m_pidList;
     bool m_started = false;
     std::optional<platform::HidDeviceProperties> m_deviceRef;
     std::optional<platform::HidDeviceProperties> m_otaDeviceRef;

@@ -16,9 +16,9 @@
 namespace platform
 {
 
-void installFakeServices()
+Services makeFakeServices()
 {
-    Services &installed = services();
+    Services installed;
     installed.stdio = std::make_unique<FakeStdioRedirect>();
     installed.reachability = std::make_unique<FakeReachability>();
     installed.statusItem = std::make_unique<FakeStatusItem>();
@@ -32,6 +32,12 @@ void installFakeServices()
     installed.screenLock = std::make_unique<FakeScreenLock>();
     installed.pasteboard = std::make_unique<FakePasteboard>();
     installed.workspace = std::make_unique<FakeWorkspace>();
+    return installed;
+}
+
+void installFakeServices()
+{
+    services() = makeFakeServices();
 }
 
 } // namespace platform

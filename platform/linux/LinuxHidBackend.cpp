@@ -1,6 +1,6 @@
 #include "platform/linux/LinuxHidBackend.h"
 
-#include "app/util/AppLog.h"
+#include "base/util/AppLog.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "platform/linux/SessionScreenLock.h"
 
-#include "app/util/AppLog.h"
+#include "base/util/AppLog.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

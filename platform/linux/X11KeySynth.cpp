@@ -1,6 +1,6 @@
 #include "platform/linux/X11KeySynth.h"
 
-#include "app/util/AppLog.h"
+#include "base/util/AppLog.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

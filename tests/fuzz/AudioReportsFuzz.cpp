@@ -1,4 +1,4 @@
-#include "app/session/RVUserInfoData.h"
+#include "base/session/RVUserInfoData.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/protocol/DeviceAudioReportDecoder.h"
 #include "device/protocol/SBCUtil.h"
@@ -21,16 +21,11 @@ namespace
 {
 
 struct Scene : testsupport::FakeReportParserNeighbours {
-    ConnectionDataManager::Collaborators withRealDecoder()
-    {
-        ConnectionDataManager::Collaborators parts = collaborators(&session);
-        parts.audioDecoder = &decoder;
-        return parts;
-    }
+    ConnectionDataManager::Collaborators withRealDecoder() { return collaborators(session, &decoder); }
 
     RVUserInfoData session;
     SBCUtil codec;
-    DeviceAudioReportDecoder decoder { &usb, &ble, &codec };
+    DeviceAudioReportDecoder decoder { usb, ble, codec };
     ConnectionDataManager parser { withRealDecoder() };
 };
 

@@ -1,4 +1,4 @@
-#include "app/session/RVUserInfoData.h"
+#include "base/session/RVUserInfoData.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "tests/device/protocol/ReportParserFakes.h"
 #include "tests/support/ManualScheduler.h"
@@ -34,7 +34,7 @@ struct Scene : testsupport::FakeReportParserNeighbours {
 
     RVUserInfoData session;
     testsupport::ManualScheduler scheduler;
-    ConnectionDataManager parser { collaborators(&session) };
+    ConnectionDataManager parser { collaborators(session) };
 };
 
 } // namespace

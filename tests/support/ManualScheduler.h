@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/util/Scheduler.h"
+#include "base/util/Scheduler.h"
+#include "base/util/SharedInstance.h"
 
 #include <QPointer>
 
@@ -42,11 +43,6 @@ private:
 };
 
 // Installs a scheduler as Scheduler::shared() for the scope.
-class ScopedScheduler
-{
-public:
-    explicit ScopedScheduler(Scheduler &scheduler) { Scheduler::setShared(&scheduler); }
-    ~ScopedScheduler() { Scheduler::setShared(nullptr); }
-};
+using ScopedScheduler = SharedInstance<Scheduler>::Registration;
 
 } // namespace testsupport

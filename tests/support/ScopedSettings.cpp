@@ -1,6 +1,6 @@
 #include "tests/support/ScopedSettings.h"
 
-#include "app/storage/ServiceSettings.h"
+#include "base/storage/ServiceSettings.h"
 
 #include <QFile>
 #include <QSettings>

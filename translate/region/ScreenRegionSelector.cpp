@@ -1,6 +1,7 @@
 #include "translate/region/ScreenRegionSelector.h"
+#include "base/util/SharedInstance.h"
 
-#include "app/util/Scheduler.h"
+#include "base/util/Scheduler.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -8,8 +9,7 @@
 
 ScreenRegionSelector &ScreenRegionSelector::sharedScreenRegionSelector()
 {
-    static ScreenRegionSelector shared;
-    return shared;
+    return SharedInstance<ScreenRegionSelector>::get();
 }
 
 ScreenRegionSelector::ScreenRegionSelector() = default;

@@ -1,8 +1,9 @@
 #include "voice/commands/SearchCmdManager.h"
+#include "base/util/SharedInstance.h"
+#include "platform/Workspace.h"
 
-#include "app/util/AppLog.h"
-#include "device/keys/MKeyManager.h"
-#include "platform/PlatformServices.h"
+#include "base/util/AppLog.h"
+#include "device/config/MKeyManager.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -22,12 +23,11 @@ QString localPath(const QString &fileUrl)
 
 SearchCmdManager &SearchCmdManager::sharedSearchCmdManager()
 {
-    static SearchCmdManager shared;
-    return shared;
+    return SharedInstance<SearchCmdManager>::get();
 }
 
-SearchCmdManager::SearchCmdManager(MKeyManager *keys, platform::Workspace *workspace)
-    : m_keys(keys ? *keys : MKeyManager::sharedMKeyManager())
+SearchCmdManager::SearchCmdManager(MKeyManager &keys, platform::Workspace &workspace)
+    : m_keys(keys)
     , m_workspace(workspace)
 {
 }
@@ -48,11 +48,6 @@ void SearchCmdManager::openFile()
         AppLog("The file chosen for the key no longer exists");
         return;
     }
-    if (!workspace().openFile(path))
+    if (!m_workspace.openFile(path))
         AppLog("The file chosen for the key could not be opened");
-}
-
-platform::Workspace &SearchCmdManager::workspace() const
-{
-    return m_workspace ? *m_workspace : *platform::services().workspace;
 }

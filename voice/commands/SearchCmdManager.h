@@ -16,8 +16,7 @@ class SearchCmdManager
 public:
     static SearchCmdManager &sharedSearchCmdManager();
 
-    // workspace null: the platform's, at each use.
-    explicit SearchCmdManager(MKeyManager *keys = nullptr, platform::Workspace *workspace = nullptr);
+    SearchCmdManager(MKeyManager &keys, platform::Workspace &workspace);
     SearchCmdManager(const SearchCmdManager &) = delete;
     SearchCmdManager &operator=(const SearchCmdManager &) = delete;
 
@@ -27,8 +26,6 @@ public:
     void openFile();
 
 private:
-    platform::Workspace &workspace() const;
-
     MKeyManager &m_keys;
-    platform::Workspace *m_workspace;
+    platform::Workspace &m_workspace;
 };

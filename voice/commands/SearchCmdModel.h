@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/storage/SqliteRecord.h"
+#include "base/storage/SqliteRecord.h"
 
 #include <QString>
 

@@ -1,7 +1,8 @@
 #include "voice/panels/RVSpeechViewShow.h"
+#include "base/util/SharedInstance.h"
 
-#include "app/prefs/LanguageManger.h"
-#include "app/storage/AppPaths.h"
+#include "base/prefs/LanguageManger.h"
+#include "base/storage/AppPaths.h"
 #include "device/config/DeviceConfigManger.h"
 
 #include <QCoreApplication>
@@ -67,14 +68,12 @@ bool onMainThread()
 
 RVSpeechViewShow &RVSpeechViewShow::sharedRVSpeechViewShow()
 {
-    // Never destroyed: its window must not outlive the application object's teardown.
-    static RVSpeechViewShow *const instance = new RVSpeechViewShow;
-    return *instance;
+    return SharedInstance<RVSpeechViewShow>::get();
 }
 
-RVSpeechViewShow::RVSpeechViewShow(LanguageManger *language, DeviceConfigManger *config)
-    : m_language(language ? *language : LanguageManger::sharedLanguageManger())
-    , m_config(config ? *config : DeviceConfigManger::sharedDeviceConfigManger())
+RVSpeechViewShow::RVSpeechViewShow(LanguageManger &language, DeviceConfigManger &config)
+    : m_language(language)
+    , m_config(config)
 {
     // Delayed and marshalled hides run on the main thread.
     if (QCoreApplication::instance())

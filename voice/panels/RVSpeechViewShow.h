@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/util/Scheduler.h"
-#include "voice/panels/SpeechOverlayMode.h"
+#include "base/util/Scheduler.h"
+#include "ui/SpeechOverlayMode.h"
 
 #include <QObject>
 #include <QString>
@@ -29,7 +29,7 @@ public:
 
     static RVSpeechViewShow &sharedRVSpeechViewShow();
 
-    explicit RVSpeechViewShow(LanguageManger *language = nullptr, DeviceConfigManger *config = nullptr);
+    RVSpeechViewShow(LanguageManger &language, DeviceConfigManger &config);
     ~RVSpeechViewShow();
     RVSpeechViewShow(const RVSpeechViewShow &) = delete;
     RVSpeechViewShow &operator=(const RVSpeechViewShow &) = delete;

@@ -1,11 +1,11 @@
 #include "voice/session/AudioMonitorServiceManger.h"
+#include "base/util/SharedInstance.h"
 
-#include "app/util/AppLog.h"
+#include "base/util/AppLog.h"
 
 AudioMonitorServiceManger &AudioMonitorServiceManger::sharedAudioMonitorServiceManger()
 {
-    static AudioMonitorServiceManger shared;
-    return shared;
+    return SharedInstance<AudioMonitorServiceManger>::get();
 }
 
 void AudioMonitorServiceManger::startSpeechRecognition(KeyFunctionNumber keyType, qint64 pressType)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/keys/KeyFunctionNumber.h"
+#include "device/config/KeyFunctionNumber.h"
 
 // The controller of voice sessions: key dispatch starts a session when a voice key is held
 // and ends it at the release. It keeps the last session's function and key code; speech

@@ -1,4 +1,4 @@
-#include "app/util/AppLog.h"
+#include "base/util/AppLog.h"
 #include "platform/linux/LinuxStdioRedirect.h"
 #include "tests/app/shell/StartupFixture.h"
 #include "tests/support/StdoutCapture.h"

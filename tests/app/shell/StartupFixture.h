@@ -1,14 +1,15 @@
 #pragma once
 
-#include "app/session/RVUserInfoData.h"
 #include "app/shell/AppDelegate.h"
-#include "app/storage/UserDefaults.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/storage/UserDefaults.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/FakeStdioRedirect.h"
 #include "tests/app/shell/RecordingStartupServices.h"
+#include "tests/app/shell/StartupNeighbours.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -51,7 +52,8 @@ protected:
     platform::FakeStatusItem &statusItem() { return static_cast<platform::FakeStatusItem &>(*platform.statusItem); }
     platform::FakeLoginItem &loginItem() { return static_cast<platform::FakeLoginItem &>(*platform.loginItem); }
 
-    Services services;
+    testsupport::StartupNeighbours neighbours;
+    Services services = testsupport::makeStartupServices<Services>(neighbours);
     platform::Services platform;
     UserDefaults defaults;
     RVUserInfoData session;

@@ -1,5 +1,5 @@
-#include "app/net/RVHttpRequestManager.h"
 #include "app/shell/DefaultStartupServices.h"
+#include "base/net/RVHttpRequestManager.h"
 #include "tests/app/shell/StartupFixture.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
@@ -22,6 +22,8 @@ const QString LanguagesPath = QStringLiteral("/api/api-product/applicationLangua
 class NotingStartupServices : public DefaultStartupServices
 {
 public:
+    using DefaultStartupServices::DefaultStartupServices;
+
     void setUiLanguageList(const QVariantList &list) override
     {
         DefaultStartupServices::setUiLanguageList(list);

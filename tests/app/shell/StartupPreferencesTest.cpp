@@ -1,5 +1,5 @@
-#include "app/prefs/LanguageManger.h"
 #include "app/shell/DefaultStartupServices.h"
+#include "base/prefs/LanguageManger.h"
 #include "platform/fake/FakeSystemLocale.h"
 #include "tests/app/shell/StartupFixture.h"
 

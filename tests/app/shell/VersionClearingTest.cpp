@@ -1,4 +1,4 @@
-#include "app/storage/AppPaths.h"
+#include "base/storage/AppPaths.h"
 #include "tests/app/shell/StartupFixture.h"
 #include "tests/support/StdoutCapture.h"
 

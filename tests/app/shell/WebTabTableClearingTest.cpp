@@ -1,7 +1,8 @@
 #include "app/shell/DefaultStartupServices.h"
-#include "app/storage/OrvSqliteOperation.h"
-#include "app/storage/OrvSqliteTables.h"
-#include "tests/app/storage/SampleTabRecord.h"
+#include "base/storage/OrvSqliteOperation.h"
+#include "base/storage/OrvSqliteTables.h"
+#include "tests/app/shell/StartupNeighbours.h"
+#include "tests/base/storage/SampleTabRecord.h"
 #include "tests/support/StdoutCapture.h"
 
 #include <QFileInfo>
@@ -11,9 +12,15 @@
 namespace
 {
 
-TEST(StartupWebTabTable, IsEmptiedThroughTheApplicationDatabaseAndKept)
+class StartupWebTabTable : public ::testing::Test
 {
-    OrvSqliteOperation &database = OrvSqliteOperation::shareOperation();
+protected:
+    testsupport::StartupNeighbours neighbours;
+    OrvSqliteOperation &database = neighbours.database;
+};
+
+TEST_F(StartupWebTabTable, IsEmptiedThroughTheApplicationDatabaseAndKept)
+{
     const QString table = OrvSqliteTables::DeviceConfigKey;
     ASSERT_TRUE(database.createTableWithtableName(table, SampleTabRecord()));
     int batches = 0;
@@ -22,7 +29,7 @@ TEST(StartupWebTabTable, IsEmptiedThroughTheApplicationDatabaseAndKept)
         [&](const QList<SampleTabRecord> &failed) { batches += failed.isEmpty(); });
     ASSERT_EQ(batches, 1);
 
-    DefaultStartupServices().clearWebTabTable();
+    DefaultStartupServices(neighbours.collaborators()).clearWebTabTable();
 
     EXPECT_TRUE(database.selectAllDataBaseWithtableName(table).isEmpty());
     EXPECT_TRUE(database.createTableWithtableName(table, SampleTabRecord()));
@@ -33,14 +40,13 @@ TEST(StartupWebTabTable, IsEmptiedThroughTheApplicationDatabaseAndKept)
     EXPECT_EQ(QFileInfo(database.dataBase().databaseName()).fileName(), QStringLiteral("OrvSqliteDataBase.sqlite"));
 }
 
-TEST(StartupWebTabTable, MissingTableOnAFirstLaunchIsQuiet)
+TEST_F(StartupWebTabTable, MissingTableOnAFirstLaunchIsQuiet)
 {
-    OrvSqliteOperation &database = OrvSqliteOperation::shareOperation();
     database.createTableWithtableName(OrvSqliteTables::DeviceConfigKey, SampleTabRecord());
     ASSERT_TRUE(database.delectTableWithtableName(OrvSqliteTables::DeviceConfigKey));
     testsupport::StdoutCapture capture;
 
-    DefaultStartupServices().clearWebTabTable();
+    DefaultStartupServices(neighbours.collaborators()).clearWebTabTable();
 
     EXPECT_TRUE(capture.text().isEmpty()) << qPrintable(capture.text());
     EXPECT_FALSE(database.dataBase().tables().contains(OrvSqliteTables::DeviceConfigKey)) << "clearing creates nothing";

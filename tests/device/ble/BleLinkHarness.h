@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/session/RVUserInfoData.h"
+#include "base/session/RVUserInfoData.h"
 #include "device/ble/BluetoothManager.h"
 #include "device/ble/BluetoothService.h"
 #include "device/protocol/ConnectionDataManager.h"
@@ -25,12 +25,25 @@ struct BleLinkHarness {
         : service(central, manager, session)
     {
         query.link = &service;
+        service.start();
     }
 
     RelayedBleLinkQuery query;
     RVUserInfoData session;
     RecordingKeyEventSink keys;
-    ConnectionDataManager parser { { .bleLink = &query, .keyEvents = &keys, .session = &session } };
+    NullBleLinkQuery noBle;
+    NullUsbLinkQuery noUsb;
+    NullKeyEventSink noKeys;
+    NullAudioReportDecoder noAudio;
+    NullDpiTableSink noDpi;
+    NullIdentificationSource noIdentifications;
+    ConnectionDataManager parser { { .usbLink = noUsb,
+        .bleLink = query,
+        .keyEvents = keys,
+        .audioDecoder = noAudio,
+        .dpiTable = noDpi,
+        .identifications = noIdentifications,
+        .session = session } };
     BluetoothManager manager { parser };
     BluetoothService service;
 };

@@ -1,5 +1,5 @@
-#include "app/util/NotificationCenter.h"
-#include "app/util/NotificationNames.h"
+#include "base/util/NotificationCenter.h"
+#include "base/util/NotificationNames.h"
 #include "platform/BleUuid.h"
 #include "platform/fake/FakeBleCentral.h"
 #include "tests/device/ble/BleLinkHarness.h"

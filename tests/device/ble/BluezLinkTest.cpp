@@ -1,5 +1,5 @@
-#include "app/util/NotificationCenter.h"
-#include "app/util/NotificationNames.h"
+#include "base/util/NotificationCenter.h"
+#include "base/util/NotificationNames.h"
 #include "platform/linux/BluezCentral.h"
 #include "tests/device/ble/BleLinkHarness.h"
 #include "tests/device/ble/MockBluez.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/session/RVUserInfoData.h"
+#include "base/session/RVUserInfoData.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/session/RVUserInfoData.h"
+#include "base/session/RVUserInfoData.h"
 #include "device/config/DeviceConfigManger.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -141,7 +141,7 @@ protected:
     QString m_configs;
     QString m_log;
     RVUserInfoData m_session;
-    DeviceConfigManger m_manager { m_session };
+    DeviceConfigManger m_manager { m_session, UserDefaults::standardUserDefaults() };
 };
 
 TEST_F(DeviceConfigBuiltin, ScanCollectsEveryIdentificationWithAPidAndCountsEveryEntry)
@@ -304,7 +304,7 @@ TEST(DeviceConfigUuids, EveryCallAnswersAFreshListOfTheTenUuids)
     EXPECT_EQ(first, expected);
     first.clear();
     first.append(QStringLiteral("changed"));
-    EXPECT_EQ(DeviceConfigManger::sharedDeviceConfigManger().uuidList(), expected);
+    EXPECT_EQ(DeviceConfigManger::uuidList(), expected);
 }
 
 } // namespace

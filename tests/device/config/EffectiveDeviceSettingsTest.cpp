@@ -1,5 +1,5 @@
-#include "app/session/RVUserInfoData.h"
-#include "app/storage/UserDefaults.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/storage/UserDefaults.h"
 #include "device/config/CloudDeviceModel.h"
 #include "device/config/DeviceConfigManger.h"
 #include "tests/device/config/BuiltinConfigTree.h"

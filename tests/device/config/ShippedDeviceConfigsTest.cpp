@@ -1,5 +1,5 @@
-#include "app/session/RVUserInfoData.h"
-#include "app/storage/AppPaths.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/storage/AppPaths.h"
 #include "device/config/DeviceConfigManger.h"
 
 #include <QDir>
@@ -162,7 +162,7 @@ TEST(ShippedDeviceConfigs, EveryModelLoadsWithAllItsPictures)
         auto mouse = std::make_shared<RVMouseInfoItem>();
         mouse->deviceNum = modelNumberOf(folder);
         session.setMouseInfoItem(mouse);
-        DeviceConfigManger manager(session);
+        DeviceConfigManger manager(session, UserDefaults::standardUserDefaults());
         manager.listFilesAndDirectoriesAt(shippedFolder());
 
         SCOPED_TRACE(qPrintable(folder.fileName()));
@@ -184,7 +184,7 @@ TEST(ShippedDeviceConfigs, EveryModelLoadsWithAllItsPictures)
 TEST(ShippedDeviceConfigs, ScanKnowsTheUsbPairsOfEveryModel)
 {
     RVUserInfoData session;
-    DeviceConfigManger manager(session);
+    DeviceConfigManger manager(session, UserDefaults::standardUserDefaults());
     manager.getAllDeviceConfigDatas(shippedFolder());
 
     QSet<QString> pairs;

@@ -1,9 +1,11 @@
+#include "base/storage/ServiceSettings.h"
 #include "device/input/MacKeyCode.h"
 #include "device/input/RVKeyboardEventManager.h"
-#include "device/keys/RVActionManager.h"
+#include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScreenLock.h"
 #include "platform/linux/X11ActiveApplication.h"
 #include "platform/linux/X11KeySynth.h"
+#include "tests/keys/QuietKeyActionNeighbours.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/X11KeyRecorder.h"
 
@@ -61,9 +63,14 @@ protected:
     platform::X11KeySynth synth { QStringLiteral("xcb") };
     platform::X11ActiveApplication activeApplication;
     platform::FakeScreenLock screenLock;
-    RVKeyboardEventManager keyboard { RVKeyboardEventManager::Collaborators {
-        .keySynth = &synth, .activeApplication = &activeApplication, .screenLock = &screenLock } };
-    RVActionManager actions { RVActionManager::Collaborators { .keyboard = &keyboard } };
+    RVKeyboardEventManager keyboard { RVKeyboardEventManager::Collaborators { .keySynth = synth,
+        .activeApplication = activeApplication,
+        .screenLock = screenLock,
+        .settings = ServiceSettings::shared() } };
+
+    platform::FakePasteboard pasteboard;
+    testsupport::QuietKeyActionNeighbours neighbours;
+    RVActionManager actions { neighbours.collaborators(pasteboard, keyboard) };
 };
 
 TEST_F(KeystrokeSynthX11, PasteIsControlVWithEveryKeyReleased)

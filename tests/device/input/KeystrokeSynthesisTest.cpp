@@ -1,4 +1,4 @@
-#include "app/storage/ServiceSettings.h"
+#include "base/storage/ServiceSettings.h"
 #include "device/input/KeyChord.h"
 #include "device/input/MacKeyCode.h"
 #include "device/input/RVKeyboardEventManager.h"
@@ -40,10 +40,10 @@ protected:
 
     RVKeyboardEventManager &keyboard()
     {
-        manager.emplace(RVKeyboardEventManager::Collaborators { .keySynth = &synth,
-            .activeApplication = &activeApplication,
-            .screenLock = &screenLock,
-            .settings = settings ? &*settings : nullptr,
+        manager.emplace(RVKeyboardEventManager::Collaborators { .keySynth = synth,
+            .activeApplication = activeApplication,
+            .screenLock = screenLock,
+            .settings = settings ? *settings : ServiceSettings::shared(),
             .accessibilityGranted = [this] { return granted; },
             .openAuthWebView = [this] { ++permissionPages; } });
         return *manager;
@@ -139,7 +139,10 @@ TEST_F(KeystrokeSynthesis, WithoutThePermissionThePageOpensAndTheKeyIsTypedAllTh
 TEST_F(KeystrokeSynthesis, ThePermissionFollowsTheKeySynthesiserByDefault)
 {
     synth.available = false;
-    RVKeyboardEventManager plain(RVKeyboardEventManager::Collaborators { .keySynth = &synth });
+    RVKeyboardEventManager plain(RVKeyboardEventManager::Collaborators { .keySynth = synth,
+        .activeApplication = activeApplication,
+        .screenLock = screenLock,
+        .settings = ServiceSettings::shared() });
     testsupport::StdoutCapture log;
 
     plain.postKeyboardEvent(MacKeyCode::Return, true);

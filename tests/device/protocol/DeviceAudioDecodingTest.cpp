@@ -1,4 +1,4 @@
-#include "app/session/RVUserInfoData.h"
+#include "base/session/RVUserInfoData.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/protocol/DeviceAudioReportDecoder.h"
 #include "device/protocol/SBCUtil.h"
@@ -32,12 +32,7 @@ struct AudioPath : testsupport::FakeReportParserNeighbours {
         });
     }
 
-    ConnectionDataManager::Collaborators withRealDecoder()
-    {
-        ConnectionDataManager::Collaborators parts = collaborators(&session);
-        parts.audioDecoder = &decoder;
-        return parts;
-    }
+    ConnectionDataManager::Collaborators withRealDecoder() { return collaborators(session, &decoder); }
 
     void receive(const QByteArray &report, bool overBluetooth)
     {
@@ -50,7 +45,7 @@ struct AudioPath : testsupport::FakeReportParserNeighbours {
 
     RVUserInfoData session;
     SBCUtil codec;
-    DeviceAudioReportDecoder decoder { &usb, &ble, &codec };
+    DeviceAudioReportDecoder decoder { usb, ble, codec };
     ConnectionDataManager parser { withRealDecoder() };
     QList<QByteArray> blocks;
     QList<bool> lastFlags;

@@ -96,15 +96,16 @@ public:
 
 // One of each, and the collaborators of a parser that talks to them.
 struct FakeReportParserNeighbours {
-    ConnectionDataManager::Collaborators collaborators(RVUserInfoData *session)
+    // decoder: the fake audio decoder unless given.
+    ConnectionDataManager::Collaborators collaborators(RVUserInfoData &session, AudioReportDecoder *decoder = nullptr)
     {
         return {
-            .usbLink = &usb,
-            .bleLink = &ble,
-            .keyEvents = &keys,
-            .audioDecoder = &audio,
-            .dpiTable = &dpi,
-            .identifications = &identifications,
+            .usbLink = usb,
+            .bleLink = ble,
+            .keyEvents = keys,
+            .audioDecoder = decoder ? *decoder : audio,
+            .dpiTable = dpi,
+            .identifications = identifications,
             .session = session,
         };
     }

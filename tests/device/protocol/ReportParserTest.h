@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/session/RVUserInfoData.h"
-#include "app/util/NotificationCenter.h"
-#include "app/util/NotificationNames.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/util/NotificationCenter.h"
+#include "base/util/NotificationNames.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "tests/device/protocol/ReportParserFakes.h"
 #include "tests/support/ManualScheduler.h"
@@ -39,7 +39,7 @@ protected:
     RVUserInfoData session;
     ManualScheduler scheduler;
     ScopedScheduler schedulerScope { scheduler };
-    ConnectionDataManager parser { collaborators(&session) };
+    ConnectionDataManager parser { collaborators(session) };
     QObject observer;
     QStringList posted;
 };

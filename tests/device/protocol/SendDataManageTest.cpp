@@ -33,7 +33,7 @@ protected:
     }
 
     RecordingBleFrameWriter ble;
-    SendDataManage sender { SendDataManage::Collaborators { .usb = &manager, .ble = &ble, .session = &session } };
+    SendDataManage sender { SendDataManage::Collaborators { .usb = manager, .ble = ble, .session = session } };
 };
 
 TEST_F(CommandFrames, EveryOperationBuildsItsExactFrameAndLogsIt)

@@ -1,5 +1,5 @@
-#include "app/session/RVUserInfoData.h"
-#include "app/storage/AppPaths.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/storage/AppPaths.h"
 #include "device/config/DeviceConfigManger.h"
 
 #include <QFile>
@@ -54,7 +54,7 @@ TEST(UdevRule, GivesTheSeatUserEveryShippedMouseAndTheLoader)
     }
 
     RVUserInfoData session;
-    DeviceConfigManger configs(session);
+    DeviceConfigManger configs(session, UserDefaults::standardUserDefaults());
     configs.getAllDeviceConfigDatas(AppPaths::resourcePath(QStringLiteral("DeviceConfigs")));
     ASSERT_FALSE(configs.pidList().isEmpty());
     QSet<QString> shipped { QStringLiteral("abc8:ca10") };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/session/RVUserInfoData.h"
+#include "base/session/RVUserInfoData.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/usb/UsbManager.h"
 #include "platform/fake/FakeHidBackend.h"
@@ -53,9 +53,21 @@ struct UsbLinkHarness {
     RVUserInfoData session;
     platform::FakeHidBackend backend;
     QList<QJsonObject> pidList { identification(QStringLiteral("0xABC8"), QStringLiteral("0xC109")) };
-    ConnectionDataManager parser { ConnectionDataManager::Collaborators { .usbLink = &manager, .session = &session } };
+    NullBleLinkQuery noBle;
+    NullUsbLinkQuery noUsb;
+    NullKeyEventSink noKeys;
+    NullAudioReportDecoder noAudio;
+    NullDpiTableSink noDpi;
+    NullIdentificationSource noIdentifications;
+    ConnectionDataManager parser { ConnectionDataManager::Collaborators { .usbLink = manager,
+        .bleLink = noBle,
+        .keyEvents = noKeys,
+        .audioDecoder = noAudio,
+        .dpiTable = noDpi,
+        .identifications = noIdentifications,
+        .session = session } };
     UsbManager manager { UsbManager::Collaborators {
-        .backend = &backend, .parser = &parser, .session = &session, .pidList = &pidList } };
+        .backend = backend, .parser = parser, .session = session, .pidList = pidList } };
 };
 
 } // namespace testsupport

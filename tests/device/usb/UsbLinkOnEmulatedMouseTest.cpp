@@ -1,5 +1,5 @@
-#include "app/util/NotificationCenter.h"
-#include "app/util/NotificationNames.h"
+#include "base/util/NotificationCenter.h"
+#include "base/util/NotificationNames.h"
 #include "device/protocol/SendDataManage.h"
 #include "platform/linux/LinuxHidBackend.h"
 #include "tests/device/usb/EmulatedHidBus.h"
@@ -99,9 +99,21 @@ struct LinuxUsbLink {
     RVUserInfoData session;
     platform::LinuxHidBackend backend;
     QList<QJsonObject> pidList { testsupport::identification(QStringLiteral("0xABC8"), QStringLiteral("0xC109")) };
-    ConnectionDataManager parser { ConnectionDataManager::Collaborators { .usbLink = &manager, .session = &session } };
+    NullBleLinkQuery noBle;
+    NullUsbLinkQuery noUsb;
+    NullKeyEventSink noKeys;
+    NullAudioReportDecoder noAudio;
+    NullDpiTableSink noDpi;
+    NullIdentificationSource noIdentifications;
+    ConnectionDataManager parser { ConnectionDataManager::Collaborators { .usbLink = manager,
+        .bleLink = noBle,
+        .keyEvents = noKeys,
+        .audioDecoder = noAudio,
+        .dpiTable = noDpi,
+        .identifications = noIdentifications,
+        .session = session } };
     UsbManager manager { UsbManager::Collaborators {
-        .backend = &backend, .parser = &parser, .session = &session, .pidList = &pidList } };
+        .backend = backend, .parser = parser, .session = session, .pidList = pidList } };
     QObject observer;
     int refreshViews = 0;
 };
@@ -133,7 +145,8 @@ TEST_F(EmulatedMouse, TheLinkTalksToThePluggedMouseUntilItIsUnplugged)
     ASSERT_TRUE(waitUntil([&link] { return !link.mouse().code.isEmpty(); }));
     EXPECT_EQ(link.mouse().code, "11223344556677");
 
-    SendDataManage sender(SendDataManage::Collaborators { .usb = &link.manager, .session = &link.session });
+    NullBleFrameWriter noBle;
+    SendDataManage sender(SendDataManage::Collaborators { .usb = link.manager, .ble = noBle, .session = link.session });
     sender.sendDpiNum(0x34);
     EXPECT_EQ(bus.readOutput(kMouseNode, 8).toHex(), "0a03223400000000");
 

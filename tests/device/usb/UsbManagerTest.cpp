@@ -1,5 +1,5 @@
-#include "app/util/NotificationCenter.h"
-#include "app/util/NotificationNames.h"
+#include "base/util/NotificationCenter.h"
+#include "base/util/NotificationNames.h"
 #include "tests/device/usb/UsbLinkHarness.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/ReportFixtures.h"

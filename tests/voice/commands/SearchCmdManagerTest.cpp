@@ -1,8 +1,8 @@
 #include "voice/commands/SearchCmdManager.h"
-#include "app/session/RVUserInfoData.h"
-#include "app/storage/UserDefaults.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/storage/UserDefaults.h"
 #include "device/config/DeviceConfigManger.h"
-#include "device/keys/MKeyManager.h"
+#include "device/config/MKeyManager.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -29,7 +29,7 @@ TEST(VoiceCommands, OpenFileOpensTheMKeysFileOrFolder)
     DeviceConfigManger config(session, defaults);
     MKeyManager keys(defaults, config);
     platform::FakeWorkspace workspace;
-    SearchCmdManager commands(&keys, &workspace);
+    SearchCmdManager commands(keys, workspace);
 
     const QList<std::pair<QString, QStringList>> cases = {
         { file, { file } },

@@ -1,5 +1,5 @@
-#include "app/storage/OrvSqliteOperation.h"
-#include "app/storage/OrvSqliteTables.h"
+#include "base/storage/OrvSqliteOperation.h"
+#include "base/storage/OrvSqliteTables.h"
 #include "tests/support/TestEnvironment.h"
 #include "voice/commands/SearchCmdModel.h"
 

@@ -1,8 +1,8 @@
 #include "voice/panels/RVSpeechViewShow.h"
-#include "app/prefs/LanguageManger.h"
-#include "app/session/RVUserInfoData.h"
-#include "app/storage/AppPaths.h"
-#include "app/storage/UserDefaults.h"
+#include "base/prefs/LanguageManger.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/storage/AppPaths.h"
+#include "base/storage/UserDefaults.h"
 #include "device/config/DeviceConfigManger.h"
 #include "platform/fake/FakeSystemLocale.h"
 #include "tests/support/EventLoopWait.h"
@@ -38,7 +38,7 @@ protected:
         + QStringLiteral("/UserDefaults.json") };
     DeviceConfigManger config { session, defaults };
     LanguageManger language { defaults, config, locale, AppPaths::resourceDirectory() };
-    RVSpeechViewShow overlay { &language, &config };
+    RVSpeechViewShow overlay { language, config };
 };
 
 TEST_F(VoiceOverlay, IsAFramelessStripThatTakesNoFocus)
@@ -146,11 +146,6 @@ TEST_F(VoiceOverlay, HidesFromOtherThreadsOnTheMainThread)
     ASSERT_TRUE(testsupport::processEventsUntil([this] { return prompt() == QStringLiteral("处理中..."); }));
     scheduler.advance(500);
     EXPECT_FALSE(shows());
-}
-
-TEST_F(VoiceOverlay, HasOneSharedInstance)
-{
-    EXPECT_EQ(&RVSpeechViewShow::sharedRVSpeechViewShow(), &RVSpeechViewShow::sharedRVSpeechViewShow());
 }
 
 } // namespace

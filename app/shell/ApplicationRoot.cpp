@@ -1,0 +1,70 @@
+#include "app/shell/ApplicationRoot.h"
+
+#include "base/storage/AppPaths.h"
+#include "platform/PlatformServices.h"
+
+ApplicationRoot::Paths ApplicationRoot::standardPaths()
+{
+    return { UserDefaults::standardFilePath(), OrvSqliteOperation::defaultDatabasePath(),
+        AppPaths::resourceDirectory() };
+}
+
+ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &paths)
+    : m_settings(ServiceSettings::standardSettings())
+    , m_defaults(paths.userDefaults)
+    , m_stringTables(paths.resources)
+    , m_httpClient(HttpClient::apiConfiguration(), m_settings)
+    , m_requests(m_session, m_settings, *platform.reachability)
+    , m_database(paths.database)
+    , m_config(m_session, m_defaults)
+    , m_language(m_defaults, m_config, *platform.systemLocale, paths.resources)
+    , m_keys(m_defaults, m_config)
+    , m_identifications(m_config, m_session)
+    , m_audioDecoder(m_usb, m_bluetooth, m_codec)
+    , m_parser({ .usbLink = m_usb,
+          .bleLink = m_bluetooth,
+          .keyEvents = m_pressEvents,
+          .audioDecoder = m_audioDecoder,
+          .dpiTable = m_dpiTable,
+          .identifications = m_identifications,
+          .session = m_session })
+    , m_bluetoothManager(m_parser)
+    , m_bluetooth(*platform.bleCentral, m_bluetoothManager, m_session)
+    , m_usb({ .backend = *platform.hid, .parser = m_parser, .session = m_session, .pidList = m_config.pidList() })
+    , m_frames({ .usb = m_usb, .ble = m_bluetooth, .session = m_session })
+    , m_keyboard({ .keySynth = *platform.keySynth,
+          .activeApplication = *platform.activeApplication,
+          .screenLock = *platform.screenLock,
+          .settings = m_settings })
+    , m_speechView(m_language, m_config)
+    , m_commands(m_keys, *platform.workspace)
+    , m_voiceCommandBinding(m_commands)
+    , m_actions({ .pasteboard = *platform.pasteboard,
+          .workspace = *platform.workspace,
+          .keyboard = m_keyboard,
+          .frames = m_frames,
+          .session = m_session,
+          .translationRelay = m_translationRelay,
+          .voiceCommands = m_voiceCommandBinding,
+          .outMode = [this] { return m_language.outMode(); } })
+    , m_startup({ .database = m_database,
+          .config = m_config,
+          .language = m_language,
+          .bluetooth = m_bluetooth,
+          .usb = m_usb })
+    , m_delegate(m_startup, platform, m_defaults, m_session)
+    , m_voiceInputBinding(m_voiceSession, m_speechView, m_commands)
+    , m_windowsBinding(m_toast, m_regionSelector, m_delegate)
+    , m_keyActionBinding(m_actions, m_keyboard)
+    , m_pressEvents({ .voice = m_voiceInputBinding,
+          .windows = m_windowsBinding,
+          .keyActions = m_keyActionBinding,
+          .statistics = m_statistics,
+          .permissions = m_permissions,
+          .workspace = *platform.workspace,
+          .keys = m_keys,
+          .config = m_config,
+          .language = m_language,
+          .session = m_session })
+{
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "app/bindings/AppWindowsBinding.h"
+#include "app/bindings/KeyActionBinding.h"
+#include "app/bindings/VoiceCommandBinding.h"
+#include "app/bindings/VoiceInputBinding.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/DefaultStartupServices.h"
+#include "base/net/HttpClient.h"
+#include "base/net/RVHttpRequestManager.h"
+#include "base/prefs/LanguageManger.h"
+#include "base/prefs/LocalizedStringTables.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/storage/OrvSqliteOperation.h"
+#include "base/storage/ServiceSettings.h"
+#include "base/storage/UserDefaults.h"
+#include "base/util/NotificationCenter.h"
+#include "base/util/QtScheduler.h"
+#include "base/util/SharedInstance.h"
+#include "device/ble/BluetoothManager.h"
+#include "device/ble/BluetoothService.h"
+#include "device/config/ConfiguredIdentificationSource.h"
+#include "device/config/DeviceConfigManger.h"
+#include "device/config/MKeyManager.h"
+#include "device/input/RVKeyboardEventManager.h"
+#include "device/protocol/ConnectionDataManager.h"
+#include "device/protocol/DeviceAudioReportDecoder.h"
+#include "device/protocol/DpiTableSink.h"
+#include "device/protocol/SBCUtil.h"
+#include "device/protocol/SendDataManage.h"
+#include "device/usb/UsbManager.h"
+#include "keys/PressEventManager.h"
+#include "keys/RVActionManager.h"
+#include "keys/SystemPermissions.h"
+#include "keys/TranslationRelay.h"
+#include "keys/UsageStatistics.h"
+#include "translate/region/ScreenRegionSelector.h"
+#include "ui/RVToastManager.h"
+#include "voice/commands/SearchCmdManager.h"
+#include "voice/panels/RVSpeechViewShow.h"
+#include "voice/session/AudioMonitorServiceManger.h"
+
+namespace platform
+{
+struct Services;
+}
+
+// Owns every process-wide object: builds them in dependency order, hands each its
+// neighbours, registers them for their shared accessors, and tears them down in reverse,
+// before the application object goes. Building starts nothing: the start-up sequence of
+// the delegate does, on the event loop.
+class ApplicationRoot
+{
+public:
+    // paths: where the preferences file and the database live (the user's own, or a
+    // test's folder).
+    struct Paths {
+        QString userDefaults;
+        QString database;
+        QString resources;
+    };
+
+    static Paths standardPaths();
+
+    ApplicationRoot(platform::Services &platform, const Paths &paths);
+    ApplicationRoot(const ApplicationRoot &) = delete;
+    ApplicationRoot &operator=(const ApplicationRoot &) = delete;
+
+    AppDelegate &delegate() { return m_delegate; }
+    StartupServices &startupServices() { return m_startup; }
+
+private:
+    ServiceSettings m_settings;
+    SharedInstance<ServiceSettings>::Registration m_settingsRegistration { m_settings };
+    QtScheduler m_scheduler;
+    SharedInstance<Scheduler>::Registration m_schedulerRegistration { m_scheduler };
+    NotificationCenter m_notifications;
+    SharedInstance<NotificationCenter>::Registration m_notificationsRegistration { m_notifications };
+    UserDefaults m_defaults;
+    SharedInstance<UserDefaults>::Registration m_defaultsRegistration { m_defaults };
+    RVUserInfoData m_session;
+    SharedInstance<RVUserInfoData>::Registration m_sessionRegistration { m_session };
+    LocalizedStringTables m_stringTables;
+    SharedInstance<LocalizedStringTables>::Registration m_stringTablesRegistration { m_stringTables };
+    HttpClient m_httpClient;
+    SharedInstance<HttpClient>::Registration m_httpClientRegistration { m_httpClient };
+    RVHttpRequestManager m_requests;
+    SharedInstance<RVHttpRequestManager>::Registration m_requestsRegistration { m_requests };
+    OrvSqliteOperation m_database;
+    SharedInstance<OrvSqliteOperation>::Registration m_databaseRegistration { m_database };
+    DeviceConfigManger m_config;
+    SharedInstance<DeviceConfigManger>::Registration m_configRegistration { m_config };
+    LanguageManger m_language;
+    SharedInstance<LanguageManger>::Registration m_languageRegistration { m_language };
+    MKeyManager m_keys;
+    SharedInstance<MKeyManager>::Registration m_keysRegistration { m_keys };
+    ConfiguredIdentificationSource m_identifications;
+    SBCUtil m_codec;
+    SharedInstance<SBCUtil>::Registration m_codecRegistration { m_codec };
+    NullDpiTableSink m_dpiTable;
+    // The parser, its audio decoder and the links refer to one another, and the parser to
+    // key dispatch: those references are taken before the later members exist and are
+    // used only once the root is built.
+    DeviceAudioReportDecoder m_audioDecoder;
+    ConnectionDataManager m_parser;
+    SharedInstance<ConnectionDataManager>::Registration m_parserRegistration { m_parser };
+    BluetoothManager m_bluetoothManager;
+    SharedInstance<BluetoothManager>::Registration m_bluetoothManagerRegistration { m_bluetoothManager };
+    BluetoothService m_bluetooth;
+    SharedInstance<BluetoothService>::Registration m_bluetoothRegistration { m_bluetooth };
+    UsbManager m_usb;
+    SharedInstance<UsbManager>::Registration m_usbRegistration { m_usb };
+    SendDataManage m_frames;
+    SharedInstance<SendDataManage>::Registration m_framesRegistration { m_frames };
+    RVKeyboardEventManager m_keyboard;
+    SharedInstance<RVKeyboardEventManager>::Registration m_keyboardRegistration { m_keyboard };
+    RVToastManager m_toast;
+    SharedInstance<RVToastManager>::Registration m_toastRegistration { m_toast };
+    RVSpeechViewShow m_speechView;
+    SharedInstance<RVSpeechViewShow>::Registration m_speechViewRegistration { m_speechView };
+    AudioMonitorServiceManger m_voiceSession;
+    SharedInstance<AudioMonitorServiceManger>::Registration m_voiceSessionRegistration { m_voiceSession };
+    SearchCmdManager m_commands;
+    SharedInstance<SearchCmdManager>::Registration m_commandsRegistration { m_commands };
+    ScreenRegionSelector m_regionSelector;
+    SharedInstance<ScreenRegionSelector>::Registration m_regionSelectorRegistration { m_regionSelector };
+    NullTranslationRelay m_translationRelay;
+    VoiceCommandBinding m_voiceCommandBinding;
+    RVActionManager m_actions;
+    SharedInstance<RVActionManager>::Registration m_actionsRegistration { m_actions };
+    DefaultStartupServices m_startup;
+    AppDelegate m_delegate;
+    SharedInstance<MainWindowAccess>::Registration m_mainWindowRegistration { m_delegate };
+    VoiceInputBinding m_voiceInputBinding;
+    AppWindowsBinding m_windowsBinding;
+    KeyActionBinding m_keyActionBinding;
+    NullUsageStatistics m_statistics;
+    NullSystemPermissions m_permissions;
+    PressEventManager m_pressEvents;
+    SharedInstance<PressEventManager>::Registration m_pressEventsRegistration { m_pressEvents };
+};

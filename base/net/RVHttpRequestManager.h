@@ -1,0 +1,72 @@
+#pragma once
+
+#include "base/net/ApiReply.h"
+#include "base/net/HttpClient.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class RVUserInfoData;
+class ServiceSettings;
+
+namespace platform
+{
+class Reachability;
+}
+
+// The API base chosen by the host race, reachability reporting and the maker's
+// requests that each use an HTTP client of their own. Main thread only.
+class RVHttpRequestManager
+{
+public:
+    using Success = ApiReply::ObjectSuccess;
+    using Failure = HttpClient::Failure;
+    using NetworkStatusCallback = std::function<void(int status)>;
+
+    static RVHttpRequestManager &sharedRVHttpRequestManager();
+
+    RVHttpRequestManager(
+        RVUserInfoData &session, const ServiceSettings &settings, platform::Reachability &reachability);
+    RVHttpRequestManager(const RVHttpRequestManager &) = delete;
+    RVHttpRequestManager &operator=(const RVHttpRequestManager &) = delete;
+
+    // "https://<host>/api" once the race has ended; empty before.
+    QString baseUrl() const { return m_baseUrl; }
+    void setBaseUrl(const QString &baseUrl) { m_baseUrl = baseUrl; }
+
+    // Receives 0 when the network becomes unreachable and 1 when it becomes reachable.
+    NetworkStatusCallback networkStatusCallback() const { return m_networkStatusCallback; }
+    void networkStatusChangeCallBack(NetworkStatusCallback callback);
+    // Puts a status handler on the reachability monitor (replacing the one there) and starts it.
+    void networkReachabilityManager();
+    bool validNetworkIsNotReable() const;
+    // A JSON client with a 15-second time-out, made on first use.
+    HttpClient &urlSessionManager();
+
+    void getAppUILanguseWithSuccess(Success success, Failure failure);
+    void getMainAppConfigLanguse(const QString &languageCode, Success success, Failure failure);
+    void checkUpdate(const QVariantMap &parameters, Success success, Failure failure);
+    void updateDeviceMessage(const QVariantMap &parameters, Success success, Failure failure);
+    // Reports a number of translated words; the result is only logged.
+    void baiduTranslationStatisticsWord(qint64 count);
+    // Posts the fields with this launch's log file as a multipart form.
+    void httpSendFeedbackWithParameters(const QVariantMap &parameters, Success success, Failure failure);
+
+private:
+    void reachabilityStatusChanged(int status);
+    void requestFamily(const QByteArray &method, const QString &path, const QVariantMap &parameters,
+        const HttpClient::Headers &headers, Success success, Failure failure);
+
+    RVUserInfoData &m_session;
+    const ServiceSettings &m_settings;
+    platform::Reachability &m_reachability;
+    QString m_baseUrl;
+    NetworkStatusCallback m_networkStatusCallback;
+    std::optional<HttpClient> m_urlSessionManager;
+    // Lets the reachability handler outlive this instance safely.
+    std::shared_ptr<RVHttpRequestManager *> m_self;
+};

@@ -1,0 +1,100 @@
+#include "base/storage/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace
+{
+
+const char *const ApplicationFolder = "deskloom";
+
+QString fromEnvironment(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+QString xdgFolder(const char *variable, const char *fallbackUnderHome)
+{
+    const QString value = fromEnvironment(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return value;
+    return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallbackUnderHome);
+}
+
+QString privateFolder(const char *overrideVariable, const QString &fallback)
+{
+    QString path = fromEnvironment(overrideVariable);
+    if (path.isEmpty())
+        path = fallback;
+    AppPaths::makePrivateDirectory(path);
+    return path;
+}
+
+} // namespace
+
+namespace AppPaths
+{
+
+bool makePrivateDirectory(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    if (!QDir().mkpath(path))
+        return false;
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString documentsDirectory()
+{
+    return privateFolder("DESKLOOM_DOCUMENTS_DIR",
+        xdgFolder("XDG_DATA_HOME", ".local/share") + QLatin1Char('/') + QLatin1String(ApplicationFolder)
+            + QLatin1String("/Documents"));
+}
+
+QString configDirectory()
+{
+    return privateFolder("DESKLOOM_CONFIG_DIR",
+        xdgFolder("XDG_CONFIG_HOME", ".config") + QLatin1Char('/') + QLatin1String(ApplicationFolder));
+}
+
+QString resourceDirectory()
+{
+    const QString overridden = fromEnvironment("DESKLOOM_RESOURCES_DIR");
+    if (!overridden.isEmpty())
+        return overridden;
+    const QString binaryFolder = QCoreApplication::applicationDirPath();
+    const QString besideBinary = binaryFolder + QLatin1String("/resources");
+    if (QFileInfo(besideBinary).isDir())
+        return besideBinary;
+    return QDir::cleanPath(binaryFolder + QLatin1String("/../share/") + QLatin1String(ApplicationFolder));
+}
+
+QString resourcePath(const QString &relativePath)
+{
+    return resourceDirectory() + QLatin1Char('/') + relativePath;
+}
+
+QString webProfileStorageDirectory()
+{
+    return xdgFolder("XDG_DATA_HOME", ".local/share") + QLatin1Char('/') + QLatin1String(ApplicationFolder)
+        + QLatin1String("/WebProfile");
+}
+
+QString webProfileCacheDirectory()
+{
+    return xdgFolder("XDG_CACHE_HOME", ".cache") + QLatin1Char('/') + QLatin1String(ApplicationFolder)
+        + QLatin1String("/WebProfile");
+}
+
+QString runtimeDirectory()
+{
+    const QString runtime = fromEnvironment("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime;
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+}
+
+} // namespace AppPaths

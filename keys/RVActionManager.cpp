@@ -1,0 +1,170 @@
+#include "keys/RVActionManager.h"
+#include "base/util/SharedInstance.h"
+#include "keys/VoiceCommandMatcher.h"
+#include "platform/Pasteboard.h"
+#include "platform/Workspace.h"
+
+#include "base/net/ApiReply.h"
+#include "base/net/UrlRedaction.h"
+#include "base/prefs/LanguageManger.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/util/AppLog.h"
+#include "base/util/NotificationCenter.h"
+#include "base/util/NotificationNames.h"
+#include "base/util/Scheduler.h"
+#include "device/input/MacKeyCode.h"
+#include "device/input/RVKeyboardEventManager.h"
+#include "device/protocol/SendDataManage.h"
+#include "keys/TranslationRelay.h"
+
+#include <QJsonArray>
+
+namespace
+{
+
+constexpr qint32 ApplicationPastes = 1;
+
+// "resp_code" 0: every "translatedText" of datas.data.translations, in order, joined
+// without a separator; otherwise the relay's "resp_msg". Parts of the wrong kind read as
+// absent.
+QString translationResult(const QJsonObject &reply)
+{
+    if (!ApiReply::isZero(reply, QStringLiteral("resp_code")))
+        return reply.value(QStringLiteral("resp_msg")).toVariant().toString();
+    const QJsonArray translations = reply.value(QStringLiteral("datas"))
+                                        .toObject()
+                                        .value(QStringLiteral("data"))
+                                        .toObject()
+                                        .value(QStringLiteral("translations"))
+                                        .toArray();
+    QString result;
+    for (const QJsonValue &entry : translations)
+        result += entry.toObject().value(QStringLiteral("translatedText")).toString();
+    return result;
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+} // namespace
+
+RVActionManager &RVActionManager::sharedRVActionManager()
+{
+    return SharedInstance<RVActionManager>::get();
+}
+
+RVActionManager::RVActionManager(Collaborators collaborators)
+    : m_collaborators(std::move(collaborators))
+{
+}
+
+void RVActionManager::copyAndPasteResult(const QString &text, bool isEnter)
+{
+    if (text.isEmpty()) {
+        AppLog("内容为空");
+        return;
+    }
+    m_collaborators.pasteboard.clearContents();
+    AppLog("复制的字符串：%s", qUtf8Printable(text));
+    if (!m_collaborators.pasteboard.writeString(text)) {
+        AppLog("复制到粘贴板失败！");
+        return;
+    }
+    if (m_collaborators.outMode() == ApplicationPastes) {
+        AppLog("系统粘贴指令");
+        m_collaborators.keyboard.postKeyboardEvent(MacKeyCode::V, MacKeyFlag::Command, true);
+    } else {
+        m_collaborators.frames.sendControlV();
+    }
+    if (isEnter)
+        Scheduler::shared().after(ReturnDelayMs, &m_lifetime, [this] { sendEnterWithKeyBoard(); });
+}
+
+void RVActionManager::requestTranslateText(
+    const QString &text, const QString &fromLanguage, const QString &toLanguage, TranslationCompletion success)
+{
+    if (text.isEmpty()) {
+        AppLog("文本翻译text不能为空：%s", qUtf8Printable(text));
+        return;
+    }
+    AppLog("语言code == %s", qUtf8Printable(toLanguage));
+    auto completion = std::make_shared<TranslationCompletion>(std::move(success));
+    m_collaborators.translationRelay.httpGoogleTranslateRequestWithQ(
+        text, fromLanguage, toLanguage,
+        [completion](const QJsonObject &reply) {
+            const QString result = translationResult(reply);
+            AppLog("文本翻译结果 %s", qUtf8Printable(result));
+            if (*completion)
+                (*completion)(result);
+        },
+        [completion](const HttpError &error) {
+            AppLog("文本翻译失败 %s", qUtf8Printable(error.description));
+            if (*completion)
+                (*completion)(error.description);
+        });
+}
+
+void RVActionManager::requestMatchingCmd(const QString &text)
+{
+    if (!text.isEmpty())
+        m_collaborators.voiceCommands.requestMatchingCmd(text);
+}
+
+void RVActionManager::sendEnterWithKeyBoard()
+{
+    m_collaborators.keyboard.postKeyboardEvent(MacKeyCode::Return, true);
+}
+
+void RVActionManager::sendWindowTabWithKeyBoard()
+{
+    simulateCommandTab();
+}
+
+void RVActionManager::simulateCommandTab()
+{
+    m_collaborators.keyboard.switchWindow();
+}
+
+void RVActionManager::sendDelWithKeyBoard()
+{
+    m_collaborators.keyboard.postKeyboardEvent(MacKeyCode::Delete, true);
+}
+
+void RVActionManager::sendLockScreeenKeyBoard()
+{
+    m_collaborators.keyboard.postKeyboardEvent(MacKeyCode::Q, MacKeyFlag::Control | MacKeyFlag::Command, true);
+}
+
+void RVActionManager::sendEnterWithModeIsBlueTooth(bool)
+{
+    m_collaborators.frames.sendEnter();
+}
+
+void RVActionManager::sendDelWithModeIsBlueTooth(bool)
+{
+    m_collaborators.frames.sendDel();
+}
+
+void RVActionManager::changeDpi()
+{
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::HadMKeyDpiChange));
+}
+
+void RVActionManager::searchButtonShortClickAction()
+{
+    const QString address = m_collaborators.session.mouseInfoItem()->productURL;
+    if (address.isEmpty()) {
+        AppLog("打开App主页");
+        return;
+    }
+    AppLog("打开网址：%s", qUtf8Printable(withoutUrlQueries(address)));
+    // The address comes with the mouse: only a web page is handed to the desktop.
+    const QUrl url(address);
+    if (!isWebAddress(url)) {
+        AppLog("Not a web address: not opened");
+        return;
+    }
+    m_collaborators.workspace.openURL(url);
+}

@@ -1,0 +1,151 @@
+#include "app/shell/ApplicationRoot.h"
+#include "base/util/SharedInstance.h"
+#include "platform/PlatformServices.h"
+#include "platform/fake/FakeBleCentral.h"
+#include "platform/fake/FakeHidBackend.h"
+#include "tests/device/usb/UsbLinkHarness.h"
+#include "tests/support/ManualScheduler.h"
+#include "tests/support/ReportFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using platform::BleState;
+using platform::FakeBleCentral;
+using testsupport::reportFixture;
+namespace BleProperty = platform::BleProperty;
+
+// The application's objects on fake platform facilities and a folder of the test's own. A
+// test's clock is registered over the root's own, once the root is built.
+class ApplicationRootTest : public ::testing::Test
+{
+protected:
+    ApplicationRoot::Paths paths()
+    {
+        const QString folder = testsupport::makeTemporaryFolder(QStringLiteral("root"));
+        return { folder + QStringLiteral("/UserDefaults.json"), folder + QStringLiteral("/database.sqlite"),
+            ApplicationRoot::standardPaths().resources };
+    }
+
+    platform::FakeHidBackend &hid() { return static_cast<platform::FakeHidBackend &>(*platform.hid); }
+    FakeBleCentral &central() { return static_cast<FakeBleCentral &>(*platform.bleCentral); }
+
+    platform::Services platform = platform::makeFakeServices();
+};
+
+TEST_F(ApplicationRootTest, RegistersEachObjectItBuiltAndStartsNothing)
+{
+    EXPECT_FALSE(SharedInstance<ConnectionDataManager>::exists());
+    {
+        ApplicationRoot root(platform, paths());
+
+        EXPECT_EQ(&SharedInstance<MainWindowAccess>::get(), static_cast<MainWindowAccess *>(&root.delegate()));
+        EXPECT_EQ(&ConnectionDataManager::sharedConnectionDataManager(),
+            &ConnectionDataManager::sharedConnectionDataManager());
+        EXPECT_TRUE(SharedInstance<PressEventManager>::exists());
+        EXPECT_TRUE(SharedInstance<UsbManager>::exists());
+        EXPECT_EQ(hid().starts, 0) << "building starts no link";
+
+        root.startupServices().startDeviceLinks();
+        root.startupServices().startDeviceLinks();
+        EXPECT_EQ(hid().starts, 1) << "the links start once";
+    }
+    EXPECT_FALSE(SharedInstance<ConnectionDataManager>::exists()) << "torn down and unregistered";
+    EXPECT_FALSE(SharedInstance<PressEventManager>::exists());
+    EXPECT_TRUE(SharedInstance<Scheduler>::exists()) << "the test process's own foundation is back";
+}
+
+// The USB link feeds the parser, which asks that link about the mouse.
+TEST_F(ApplicationRootTest, TheUsbLinkFeedsTheParser)
+{
+    ApplicationRoot root(platform, paths());
+    testsupport::ManualScheduler scheduler;
+    testsupport::ScopedScheduler schedulerScope(scheduler);
+    root.startupServices().startDeviceLinks();
+
+    const QString path = QStringLiteral("/dev/hidraw5");
+    hid().attach(testsupport::hidInterface(path, 0xFF01, 0xABC8, 0xCA10));
+    EXPECT_EQ(ConnectionDataManager::sharedConnectionDataManager().getManufacturer(), QStringLiteral("Pavex.AI"));
+
+    hid().sendInputReport(path, reportFixture(QStringLiteral("info_model_265")));
+    const auto mouse = RVUserInfoData::sharedRVUserInfoData().mouseInfoItem();
+    EXPECT_EQ(mouse->sn, "tovu120056789abc");
+    EXPECT_EQ(mouse->deviceNum, 265) << "the new layout of the Pavex.AI manufacturer";
+    EXPECT_EQ(mouse->deviceConnectionMode, 1);
+
+    hid().remove(path);
+    EXPECT_TRUE(RVUserInfoData::sharedRVUserInfoData().mouseInfoItem()->sn.isEmpty());
+}
+
+// The Bluetooth LE link feeds the parser, which asks it about the mouse's services.
+TEST_F(ApplicationRootTest, TheBluetoothLinkFeedsTheParser)
+{
+    ApplicationRoot root(platform, paths());
+    testsupport::ManualScheduler scheduler;
+    testsupport::ScopedScheduler schedulerScope(scheduler);
+    const QString mouse = QStringLiteral("root-mouse");
+    const QString newLayoutService = QStringLiteral("0783FFF1-8535-B5A0-7140-A304D2495CB8");
+    FakeBleCentral::Peripheral peripheral;
+    peripheral.info = { mouse, QStringLiteral("Voice Mouse"), { newLayoutService } };
+    peripheral.services = { { { QStringLiteral("service-1"), newLayoutService },
+        { { QStringLiteral("char-1"), QStringLiteral("FFF1"), BleProperty::Notify },
+            { QStringLiteral("char-2"), QStringLiteral("B03F"), BleProperty::WriteWithoutResponse } } } };
+    central().addPeripheral(peripheral);
+    root.startupServices().startDeviceLinks();
+
+    central().setState(BleState::PoweredOn);
+    central().deliverAll();
+    scheduler.advance(2000);
+    central().deliverAll();
+    ASSERT_TRUE(BluetoothService::sharedManager().connected());
+
+    central().notify(mouse, QStringLiteral("fff1"), reportFixture(QStringLiteral("info_model_265")));
+    central().deliverAll();
+    RVUserInfoData &session = RVUserInfoData::sharedRVUserInfoData();
+    EXPECT_EQ(session.mouseInfoItem()->deviceConnectionMode, 2);
+    EXPECT_EQ(session.mouseInfoItem()->deviceNum, 265) << "the parser asked the link: the new-layout service";
+    EXPECT_TRUE(ConnectionDataManager::sharedConnectionDataManager().isBooth());
+}
+
+// Key reports reach key dispatch, which runs the voice session and its overlay.
+TEST_F(ApplicationRootTest, KeyReportsReachKeyDispatchAndTheVoiceSession)
+{
+    // Later than any start an earlier test made on the real clock.
+    ApplicationRoot root(platform, paths());
+    testsupport::ManualScheduler scheduler(QDateTime::currentDateTime().addDays(1));
+    testsupport::ScopedScheduler schedulerScope(scheduler);
+    RVUserInfoData &session = RVUserInfoData::sharedRVUserInfoData();
+    ConnectionDataManager &parser = ConnectionDataManager::sharedConnectionDataManager();
+    const PressEventManager &dispatch = PressEventManager::sharedPressEventManager();
+    RVSpeechViewShow &overlay = RVSpeechViewShow::sharedRVSpeechViewShow();
+
+    session.setNetStatus(0);
+    parser.beginProcessingTheConnectionData(reportFixture(QStringLiteral("key_voice_release")), true);
+    EXPECT_EQ(dispatch.pressType(), 22);
+    EXPECT_TRUE(dispatch.isBluetooth());
+    parser.beginProcessingTheConnectionData(reportFixture(QStringLiteral("key_voice_press")), false);
+    EXPECT_FALSE(dispatch.isBluetooth());
+    EXPECT_TRUE(overlay.isShowing());
+    EXPECT_EQ(
+        overlay.tipTextView()->text(), LanguageManger::sharedLanguageManger().codeName(QStringLiteral("网络异常")));
+    parser.beginProcessingTheConnectionData(reportFixture(QStringLiteral("key_voice_release")), false);
+    EXPECT_FALSE(overlay.isShowing());
+
+    session.setNetStatus(2);
+    scheduler.advance(2000);
+    parser.beginProcessingTheConnectionData(reportFixture(QStringLiteral("key_voice_press")), false);
+    const AudioMonitorServiceManger &voice = AudioMonitorServiceManger::sharedAudioMonitorServiceManger();
+    EXPECT_EQ(voice.keyType(), MKeyManager::sharedMKeyManager().voiceKeyLong());
+    EXPECT_EQ(voice.pressType(), 21);
+    parser.beginProcessingTheConnectionData(reportFixture(QStringLiteral("key_voice_release")), false);
+    EXPECT_EQ(voice.pressType(), 22);
+    scheduler.advance(500);
+    EXPECT_FALSE(overlay.isShowing());
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/shell/DefaultStartupServices.h"
+#include "base/prefs/LanguageManger.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/storage/AppPaths.h"
+#include "base/storage/OrvSqliteOperation.h"
+#include "base/storage/UserDefaults.h"
+#include "base/util/SharedInstance.h"
+#include "device/ble/BluetoothManager.h"
+#include "device/ble/BluetoothService.h"
+#include "device/config/DeviceConfigManger.h"
+#include "device/protocol/ConnectionDataManager.h"
+#include "device/usb/UsbManager.h"
+#include "platform/PlatformServices.h"
+
+#include <type_traits>
+
+namespace testsupport
+{
+
+// What the application's start-up services work on: the database and preferences of the
+// isolated home, and device links on the fake central and HID backend that nothing feeds.
+// The database and the preferences are registered as the shared ones while it lives.
+struct StartupNeighbours {
+    DefaultStartupServices::Collaborators collaborators()
+    {
+        return { .database = database, .config = config, .language = language, .bluetooth = bluetooth, .usb = usb };
+    }
+
+    RVUserInfoData &session = RVUserInfoData::sharedRVUserInfoData();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    OrvSqliteOperation database { OrvSqliteOperation::defaultDatabasePath() };
+    SharedInstance<OrvSqliteOperation>::Registration databaseRegistration { database };
+    DeviceConfigManger config { session, defaults };
+    SharedInstance<DeviceConfigManger>::Registration configRegistration { config };
+    LanguageManger language { defaults, config, *platform::services().systemLocale, AppPaths::resourceDirectory() };
+    SharedInstance<LanguageManger>::Registration languageRegistration { language };
+    NullUsbLinkQuery noUsb;
+    NullKeyEventSink noKeys;
+    NullAudioReportDecoder noAudio;
+    NullDpiTableSink noDpi;
+    NullIdentificationSource noIdentifications;
+    ConnectionDataManager parser { { .usbLink = noUsb,
+        .bleLink = bluetooth,
+        .keyEvents = noKeys,
+        .audioDecoder = noAudio,
+        .dpiTable = noDpi,
+        .identifications = noIdentifications,
+        .session = session } };
+    BluetoothManager bluetoothManager { parser };
+    BluetoothService bluetooth { *platform::services().bleCentral, bluetoothManager, session };
+    UsbManager usb {
+        { .backend = *platform::services().hid, .parser = parser, .session = session, .pidList = config.pidList() }
+    };
+};
+
+// The start-up services a fixture runs on: the application's own over the neighbours, or
+// a test's stand-in.
+template<class Services>
+Services makeStartupServices(StartupNeighbours &neighbours)
+{
+    if constexpr (std::is_constructible_v<Services, const DefaultStartupServices::Collaborators &>)
+        return Services(neighbours.collaborators());
+    else
+        return Services();
+}
+
+} // namespace testsupport

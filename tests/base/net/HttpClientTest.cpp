@@ -1,0 +1,248 @@
+#include "base/net/HttpClient.h"
+#include "base/net/UrlRedaction.h"
+#include "tests/base/net/RequestOutcome.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/ScopedSettings.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestTls.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+
+using testsupport::CannedReply;
+using testsupport::HttpTestServer;
+
+HttpClient jsonClient(QByteArrayList acceptable = { "application/json", "text/json", "text/javascript" })
+{
+    return HttpClient(HttpClient::Configuration { 5000, std::move(acceptable), HttpClient::ReplyFormat::Json });
+}
+
+using Outcome = RequestOutcome<HttpReply>;
+
+TEST(HttpClient, GetEncodesEveryParameterValueAfterTheAddressOwnQueryAndSendsTheHeaders)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    server.setReply("GET", "/items", CannedReply { 200, "application/json", R"({"ok":true})" });
+    Outcome outcome;
+    QUrl url = server.url(QStringLiteral("/items"));
+    url.setQuery(QStringLiteral("access_token=abc"));
+    jsonClient().get(url, { { "image", "a+b/c=d&e" }, { "text", "你好 world" }, { "count", 3 }, { "on", true } },
+        { { "Content-Type", "application/json" }, { "Accept", "application/json" } }, outcome.success(),
+        outcome.failure());
+    EXPECT_EQ(outcome.calls, 0) << "completions never run inside the call";
+    ASSERT_TRUE(outcome.wait());
+
+    ASSERT_TRUE(outcome.reply) << qPrintable(outcome.error->description);
+    EXPECT_EQ(outcome.reply->json.object().value("ok").toBool(), true);
+    ASSERT_EQ(server.requests().size(), 1u);
+    const auto &request = server.requests()[0];
+    EXPECT_EQ(
+        request.target, "/items?access_token=abc&count=3&image=a%2Bb%2Fc%3Dd%26e&on=1&text=%E4%BD%A0%E5%A5%BD%20world");
+    EXPECT_EQ(request.query.queryItemValue("image", QUrl::FullyDecoded), QStringLiteral("a+b/c=d&e"));
+    EXPECT_EQ(request.headers.value("content-type"), "application/json");
+    EXPECT_EQ(request.headers.value("accept"), "application/json");
+    EXPECT_FALSE(request.encrypted);
+}
+
+TEST(HttpClient, PostSendsJsonOrFormBodiesWithTheirContentType)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    server.setReply("POST", "/save", CannedReply { 200, "application/json", "{}" });
+    const QVariantMap parameters { { "total", 12 }, { "sn", "A+B" }, { "engines", "Baidu" } };
+
+    Outcome json;
+    jsonClient().post(server.url(QStringLiteral("/save")), parameters, HttpClient::BodyEncoding::Json, {},
+        json.success(), json.failure());
+    ASSERT_TRUE(json.wait());
+    Outcome form;
+    jsonClient().post(server.url(QStringLiteral("/save")), parameters, HttpClient::BodyEncoding::Form,
+        { { "Content-Type", "application/x-www-form-urlencoded;charset=utf-8" } }, form.success(), form.failure());
+    ASSERT_TRUE(form.wait());
+
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[0].headers.value("content-type"), "application/json");
+    EXPECT_EQ(QJsonDocument::fromJson(server.requests()[0].body).object(),
+        QJsonObject({ { "total", 12 }, { "sn", "A+B" }, { "engines", "Baidu" } }));
+    EXPECT_TRUE(QJsonDocument::fromJson(server.requests()[0].body).object().value("total").isDouble());
+    EXPECT_EQ(server.requests()[1].headers.value("content-type"), "application/x-www-form-urlencoded;charset=utf-8");
+    EXPECT_EQ(server.requests()[1].body, "engines=Baidu&sn=A%2BB&total=12");
+}
+
+TEST(HttpClient, MultipartSendsFieldsAndStreamsTheFile)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    const QString path = testsupport::makeTemporaryFolder(QStringLiteral("multipart")) + QStringLiteral("/app.log");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("line one\nline two\n");
+    file.close();
+    server.setReply("POST", "/upload", CannedReply { 200, "text/plain", "stored" });
+
+    HttpMultipartForm form;
+    form.addFields({ { "contact", "me@example.org" } });
+    ASSERT_TRUE(form.addFile("log", "name.log", "log", path));
+    EXPECT_FALSE(form.addFile("other", "x.log", "log", path + QStringLiteral(".missing")));
+    Outcome outcome;
+    const HttpClient raw(HttpClient::Configuration { 5000, {}, HttpClient::ReplyFormat::Raw });
+    raw.post(server.url(QStringLiteral("/upload")), std::move(form), {}, outcome.success(), outcome.failure());
+    ASSERT_TRUE(outcome.wait());
+
+    ASSERT_TRUE(outcome.reply);
+    EXPECT_EQ(outcome.reply->body, "stored");
+    const auto &request = server.requests().at(0);
+    EXPECT_TRUE(request.headers.value("content-type").startsWith("multipart/form-data; boundary="));
+    EXPECT_TRUE(request.body.contains("Content-Disposition: form-data; name=\"contact\"\r\n\r\nme@example.org\r\n"));
+    EXPECT_TRUE(request.body.contains("form-data; name=\"log\"; filename=\"name.log\""));
+    EXPECT_TRUE(request.body.contains("Content-Type: log"));
+    EXPECT_TRUE(request.body.contains("line one\nline two\n"));
+    EXPECT_FALSE(request.body.contains("name=\"other\""));
+}
+
+TEST(HttpClient, RepliesAreJudgedOnTheirStatusMediaTypeAndBody)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    struct Case {
+        const char *name;
+        QByteArrayList acceptable;
+        HttpClient::ReplyFormat format;
+        CannedReply reply;
+        std::optional<HttpError::Kind> failure;
+    };
+    const QByteArrayList shared { "application/json", "text/json", "text/javascript" };
+    const std::vector<Case> cases {
+        { "json with a charset", shared, HttpClient::ReplyFormat::Json,
+            { 200, "application/json; charset=utf-8", "{}" }, std::nullopt },
+        { "media type in capitals", shared, HttpClient::ReplyFormat::Json, { 200, "Text/JSON", "[1]" }, std::nullopt },
+        { "accepted type written with a charset", { "application/json;charset=utf-8" }, HttpClient::ReplyFormat::Json,
+            { 200, "application/json", "{}" }, std::nullopt },
+        { "html not accepted", shared, HttpClient::ReplyFormat::Json, { 200, "text/html", "{}" },
+            HttpError::Kind::ContentType },
+        { "not json", shared, HttpClient::ReplyFormat::Json, { 200, "application/json", "<html>" },
+            HttpError::Kind::NotJson },
+        { "empty body", shared, HttpClient::ReplyFormat::Json, { 200, "application/json", "" },
+            HttpError::Kind::NotJson },
+        { "a bare number", shared, HttpClient::ReplyFormat::Json, { 200, "application/json", "7" },
+            HttpError::Kind::NotJson },
+        { "server error", shared, HttpClient::ReplyFormat::Json, { 500, "application/json", R"({"e":1})" },
+            HttpError::Kind::Status },
+        { "raw takes any type", {}, HttpClient::ReplyFormat::Raw, { 200, "image/png", "\x89PNG" }, std::nullopt },
+    };
+    for (const Case &item : cases) {
+        server.setReply("GET", "/judge", item.reply);
+        Outcome outcome;
+        HttpClient(HttpClient::Configuration { 5000, item.acceptable, item.format })
+            .get(server.url(QStringLiteral("/judge")), {}, {}, outcome.success(), outcome.failure());
+        ASSERT_TRUE(outcome.wait()) << item.name;
+        EXPECT_EQ(outcome.calls, 1) << item.name;
+        if (item.failure) {
+            ASSERT_TRUE(outcome.error) << item.name;
+            EXPECT_EQ(outcome.error->kind, *item.failure) << item.name;
+        } else {
+            EXPECT_TRUE(outcome.reply) << item.name << ": " << qPrintable(outcome.error->description);
+        }
+    }
+    server.setReply("GET", "/judge", CannedReply { 500, "application/json", R"({"e":1})" });
+    Outcome status;
+    jsonClient().get(server.url(QStringLiteral("/judge")), {}, {}, status.success(), status.failure());
+    ASSERT_TRUE(status.wait());
+    EXPECT_EQ(status.error->status, 500);
+    EXPECT_EQ(status.error->body, R"({"e":1})");
+}
+
+TEST(HttpClient, ImmediateFailuresStillArriveLaterAndOnce)
+{
+    Outcome noHost;
+    jsonClient().get(
+        QUrl(QStringLiteral("/api-product/x")), { { "token", "t0ken" } }, {}, noHost.success(), noHost.failure());
+    EXPECT_EQ(noHost.calls, 0);
+    ASSERT_TRUE(noHost.wait());
+    EXPECT_EQ(noHost.error->kind, HttpError::Kind::NoHost);
+    EXPECT_FALSE(noHost.error->description.contains(QStringLiteral("t0ken")));
+
+    Outcome refused;
+    jsonClient().get(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(HttpTestServer::closedPort())), {}, {},
+        refused.success(), refused.failure());
+    EXPECT_EQ(refused.calls, 0);
+    ASSERT_TRUE(refused.wait());
+    EXPECT_EQ(refused.error->kind, HttpError::Kind::Transport);
+
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(noHost.calls + refused.calls, 2);
+}
+
+TEST(HttpClient, HttpsChecksTheCertificateAndTrustsTheConfiguredAuthority)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    server.setReply("GET", "/secure", CannedReply { 200, "application/json", R"({"ok":1})" });
+
+    Outcome untrusted;
+    jsonClient().get(server.httpsUrl(QStringLiteral("/secure")), {}, {}, untrusted.success(), untrusted.failure());
+    ASSERT_TRUE(untrusted.wait());
+    ASSERT_TRUE(untrusted.error) << "a certificate of an unknown authority is refused";
+    EXPECT_EQ(untrusted.error->kind, HttpError::Kind::Transport);
+    EXPECT_TRUE(server.requests().empty());
+
+    testsupport::ScopedSettings settings(
+        { { "tls/extraCaCertificates", testsupport::testTlsMaterial().caCertificatePath } });
+    Outcome trusted;
+    jsonClient().get(server.httpsUrl(QStringLiteral("/secure")), {}, {}, trusted.success(), trusted.failure());
+    ASSERT_TRUE(trusted.wait());
+    ASSERT_TRUE(trusted.reply) << qPrintable(trusted.error->description);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(server.requests()[0].encrypted);
+}
+
+TEST(HttpClient, TimesOutCancelsAndKeepsQueriesOutOfErrorTexts)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    server.setReply("GET", "/slow", CannedReply { 200, "application/json", "{}", 3000 });
+    Outcome timedOut;
+    HttpClient(HttpClient::Configuration { 200, {}, HttpClient::ReplyFormat::Json })
+        .get(server.url(QStringLiteral("/slow")), {}, {}, timedOut.success(), timedOut.failure());
+    ASSERT_TRUE(timedOut.wait());
+    EXPECT_EQ(timedOut.error->kind, HttpError::Kind::TimedOut);
+
+    Outcome cancelled;
+    HttpTask task
+        = jsonClient().get(server.url(QStringLiteral("/slow")), {}, {}, cancelled.success(), cancelled.failure());
+    ASSERT_TRUE(server.waitForRequests(2));
+    EXPECT_TRUE(task.isRunning());
+    task.cancel();
+    ASSERT_TRUE(cancelled.wait());
+    EXPECT_EQ(cancelled.error->kind, HttpError::Kind::Cancelled);
+
+    Outcome missing;
+    jsonClient().get(server.url(QStringLiteral("/missing")), { { "client_secret", "s3cret" } }, {}, missing.success(),
+        missing.failure());
+    ASSERT_TRUE(missing.wait());
+    EXPECT_EQ(missing.error->status, 404);
+    EXPECT_FALSE(missing.error->description.contains(QStringLiteral("s3cret")))
+        << qPrintable(missing.error->description);
+}
+
+TEST(UrlRedaction, RemovesTheQueryOfEveryAddressInAText)
+{
+    EXPECT_EQ(withoutUrlQueries(QStringLiteral(
+                  "Error transferring https://h.example/a/b?client_secret=x&y=1 - server replied: Not Found")),
+        QStringLiteral("Error transferring https://h.example/a/b - server replied: Not Found"));
+    EXPECT_EQ(withoutUrlQueries(QStringLiteral("http://a/x?t=1#frag and ws://b?k=2")),
+        QStringLiteral("http://a/x#frag and ws://b"));
+    EXPECT_EQ(withoutUrlQueries(QStringLiteral("Is it? Yes.")), QStringLiteral("Is it? Yes."));
+}
+
+} // namespace

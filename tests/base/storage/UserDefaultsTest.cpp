@@ -1,0 +1,94 @@
+#include "base/storage/UserDefaults.h"
+#include "tests/support/StdoutCapture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QString freshFile()
+{
+    return testsupport::makeTemporaryFolder(QStringLiteral("defaults")) + QStringLiteral("/UserDefaults.json");
+}
+
+TEST(UserDefaults, ValuesKeepTheirTypesAcrossARestart)
+{
+    const QString path = freshFile();
+    {
+        UserDefaults defaults(path);
+        defaults.setInteger(-1, QStringLiteral("signed"));
+        defaults.setInteger(9007199254740992LL, QStringLiteral("large"));
+        defaults.setBool(false, QStringLiteral("flag"));
+        defaults.setString(QStringLiteral("中文 text"), QStringLiteral("text"));
+        defaults.setDouble(0.5, QStringLiteral("ratio"));
+        defaults.setObject(QVariantList { 1, QStringLiteral("two") }, QStringLiteral("list"));
+        defaults.setObject(QVariantMap { { QStringLiteral("k"), true } }, QStringLiteral("map"));
+    }
+    UserDefaults reopened(path);
+    EXPECT_EQ(reopened.integerForKey(QStringLiteral("signed")), -1);
+    EXPECT_EQ(reopened.integerForKey(QStringLiteral("large")), 9007199254740992LL);
+    EXPECT_TRUE(reopened.contains(QStringLiteral("flag")));
+    EXPECT_FALSE(reopened.boolForKey(QStringLiteral("flag")));
+    EXPECT_EQ(reopened.objectForKey(QStringLiteral("flag")).typeId(), QMetaType::Bool);
+    EXPECT_EQ(reopened.stringForKey(QStringLiteral("text")), QStringLiteral("中文 text"));
+    EXPECT_DOUBLE_EQ(reopened.doubleForKey(QStringLiteral("ratio")), 0.5);
+    EXPECT_EQ(reopened.arrayForKey(QStringLiteral("list")).size(), 2);
+    EXPECT_TRUE(reopened.dictionaryForKey(QStringLiteral("map")).value(QStringLiteral("k")).toBool());
+}
+
+TEST(UserDefaults, AbsentDiffersFromStoredZero)
+{
+    UserDefaults defaults(freshFile());
+    EXPECT_FALSE(defaults.contains(QStringLiteral("n")));
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("n")), 0);
+    defaults.setInteger(0, QStringLiteral("n"));
+    EXPECT_TRUE(defaults.contains(QStringLiteral("n")));
+    defaults.removeObjectForKey(QStringLiteral("n"));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("n")));
+}
+
+TEST(UserDefaults, ReadsOtherTypesTheWayThePlatformDid)
+{
+    UserDefaults defaults(freshFile());
+    defaults.setString(QStringLiteral("42abc"), QStringLiteral("digits"));
+    defaults.setString(QStringLiteral("YES"), QStringLiteral("yes"));
+    defaults.setInteger(7, QStringLiteral("seven"));
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("digits")), 42);
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("yes")));
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("seven")));
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("seven")), QStringLiteral("7"));
+    EXPECT_TRUE(defaults.arrayForKey(QStringLiteral("seven")).isEmpty());
+}
+
+TEST(UserDefaults, RemovingTheDomainForgetsEverythingOnDisk)
+{
+    const QString path = freshFile();
+    UserDefaults defaults(path);
+    defaults.setInteger(1, QStringLiteral("a"));
+    defaults.setString(QStringLiteral("b"), QStringLiteral("b"));
+    defaults.removePersistentDomain();
+    EXPECT_FALSE(defaults.contains(QStringLiteral("a")));
+    EXPECT_FALSE(UserDefaults(path).contains(QStringLiteral("b")));
+}
+
+TEST(UserDefaults, FileIsPrivateAndABrokenFileStartsEmptyWithALogLine)
+{
+    const QString path = freshFile();
+    UserDefaults(path).setBool(true, QStringLiteral("x"));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{ not json");
+    file.close();
+    testsupport::StdoutCapture capture;
+    UserDefaults broken(path);
+    EXPECT_FALSE(broken.contains(QStringLiteral("x")));
+    EXPECT_TRUE(capture.text().contains(QStringLiteral("not valid JSON")));
+}
+
+} // namespace
