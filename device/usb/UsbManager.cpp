@@ -157,6 +157,7 @@ void UsbManager::padLinkUSBRomveDevice(const HidDeviceProperties &device)
     AppLog("拔出USB:%s", describe(device).constData());
     m_session.setMouseInfoItem(nullptr);
     m_deviceRef.reset();
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::MouseLost));
     NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::RefreshView));
 }
 
