@@ -243,3 +243,14 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
         openApp();
     return true;
 }
+
+void AppDelegate::applicationLaunchedAgain()
+{
+    // A minimised window shows nothing of itself.
+    const QMainWindow *window = m_homeWc ? m_homeWc->window() : nullptr;
+    const bool hasVisibleWindows = window && window->isVisible() && !window->isMinimized();
+    applicationShouldHandleReopen(hasVisibleWindows);
+    // Unlike a dock, the desktop does not raise an application opened again: a shown window may lie under others.
+    if (hasVisibleWindows)
+        openApp();
+}

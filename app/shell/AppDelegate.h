@@ -47,6 +47,9 @@ public:
     void exitApp();
     // A second launch of the application: brings the main window back when none shows.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // A later launch asked this copy to show itself: restores a minimised main window and
+    // raises one that lies under other windows.
+    void applicationLaunchedAgain();
 
     HomeWindowController *homeWc() const { return m_homeWc.get(); }
 

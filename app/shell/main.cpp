@@ -5,15 +5,17 @@
 #include "app/storage/AppPaths.h"
 #include "app/storage/UserDefaults.h"
 #include "app/util/AppLog.h"
-#include "home/window/HomeWindowController.h"
+#include "platform/CurrentUser.h"
 #include "platform/PlatformServices.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QTimer>
 
 namespace
 {
+
+// How long a later launch waits for the copy that holds the lock to take its request.
+constexpr std::chrono::seconds RunningCopyAnswerWait { 10 };
 
 // X11 gives the key tap, key synthesis and screen grabs the application needs.
 void preferX11()
@@ -35,9 +37,18 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("com.pavex.Deskloom"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    SingleInstance instance(SingleInstance::serverNameForConfigFolder(AppPaths::configDirectory()));
-    if (instance.askRunningInstanceToShow())
+    SingleInstance instance(
+        SingleInstance::serverNameForConfigFolder(AppPaths::configDirectory()), platform::currentUserId());
+    switch (instance.start(RunningCopyAnswerWait)) {
+    case SingleInstance::Outcome::ShownRunningCopy:
         return 0;
+    case SingleInstance::Outcome::RunningCopySilent:
+        AppLog("Another copy of the application runs but did not answer; this one ends");
+        return 1;
+    case SingleInstance::Outcome::Running:
+    case SingleInstance::Outcome::Unguarded:
+        break;
+    }
 
     platform::installLinuxServices(AppPaths::resourcePath(QStringLiteral("com.pavex.Deskloom.desktop")));
     if (QGuiApplication::platformName() == QLatin1String("wayland"))
@@ -46,10 +57,7 @@ int main(int argc, char *argv[])
     DefaultStartupServices services;
     AppDelegate delegate(
         services, platform::services(), UserDefaults::standardUserDefaults(), RVUserInfoData::sharedRVUserInfoData());
-    instance.listen([&delegate] {
-        const HomeWindowController *home = delegate.homeWc();
-        delegate.applicationShouldHandleReopen(home && home->window()->isVisible());
-    });
+    QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::applicationLaunchedAgain);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return QApplication::exec();
 }

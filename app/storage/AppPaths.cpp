@@ -1,10 +1,12 @@
 #include "app/storage/AppPaths.h"
 
+#include "app/storage/PrivateFolder.h"
+#include "platform/CurrentUser.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace
 {
@@ -91,10 +93,13 @@ QString webProfileCacheDirectory()
 
 QString runtimeDirectory()
 {
+    const uint user = platform::currentUserId();
     const QString runtime = fromEnvironment("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && PrivateFolder::isPrivate(runtime, user))
         return runtime;
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    // The temporary folder is shared by every user: a folder of this user's own inside it.
+    return QDir::tempPath() + QLatin1Char('/') + QLatin1String(ApplicationFolder) + QLatin1Char('-')
+        + QString::number(user);
 }
 
 } // namespace AppPaths

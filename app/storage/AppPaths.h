@@ -17,7 +17,8 @@ QString resourcePath(const QString &relativePath);
 // On-disk storage and cache of the web profile.
 QString webProfileStorageDirectory();
 QString webProfileCacheDirectory();
-// Per-user runtime folder for sockets.
+// Per-user runtime folder for sockets: XDG_RUNTIME_DIR when it is this user's private folder,
+// otherwise deskloom-<user id> in the temporary folder, which PrivateFolder::prepare creates and checks.
 QString runtimeDirectory();
 
 // Creates the folder and its missing parents, readable by the owner only.
