@@ -64,6 +64,7 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     checkAndClearCacheIfNeeded();
     redirectNSlogToDocumentFolder();
+    reportUnreadablePreferences();
     keyboardEnentAndCheckSystemAuthorize();
     reachability();
     initWindowController();
@@ -79,6 +80,12 @@ void AppDelegate::checkAndClearCacheIfNeeded()
 {
     const QString current = QCoreApplication::applicationVersion();
     const QString storedKey = QString::fromLatin1(StoredVersionKey);
+    if (m_defaults.loadProblem()) {
+        // An unreadable store tells nothing about the version that wrote it.
+        AppLog("The preferences could not be read: the cache stays, version %s is recorded", qUtf8Printable(current));
+        m_defaults.setString(current, storedKey);
+        return;
+    }
     const bool hasStored = m_defaults.contains(storedKey);
     const QString stored = m_defaults.stringForKey(storedKey);
     if (hasStored && compareVersions(current, stored) <= 0) {
@@ -116,6 +123,13 @@ void AppDelegate::redirectNSlogToDocumentFolder()
     }
     if (!stdio.redirectToFile(path))
         stdio.writeToOriginalError(QLatin1String("Cannot send the output to the log file ") + path);
+}
+
+void AppDelegate::reportUnreadablePreferences()
+{
+    // The store is read before the log file exists, so its line waits until now.
+    if (const std::optional<QString> &problem = m_defaults.loadProblem())
+        AppLog("%s", qUtf8Printable(*problem));
 }
 
 void AppDelegate::keyboardEnentAndCheckSystemAuthorize()

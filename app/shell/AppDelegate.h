@@ -33,6 +33,8 @@ public:
 
     void checkAndClearCacheIfNeeded();
     void redirectNSlogToDocumentFolder();
+    // Writes why the preferences file could not be read, once the log file takes the output.
+    void reportUnreadablePreferences();
     void keyboardEnentAndCheckSystemAuthorize();
     void reachability();
     void initWindowController();

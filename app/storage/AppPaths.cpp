@@ -1,6 +1,7 @@
 #include "app/storage/AppPaths.h"
 
 #include "app/storage/PrivateFolder.h"
+#include "app/util/AppLog.h"
 #include "platform/CurrentUser.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,19 @@ QString xdgFolder(const char *variable, const char *fallbackUnderHome)
     return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallbackUnderHome);
 }
 
+bool withoutGroupAndOtherAccess(const QString &path)
+{
+    constexpr QFileDevice::Permissions groupAndOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+    if (!(permissions & groupAndOther))
+        return true;
+    if (QFile::setPermissions(path, permissions & ~groupAndOther))
+        return true;
+    AppLog("Cannot take the access of others from %s", qUtf8Printable(path));
+    return false;
+}
+
 QString privateFolder(const char *overrideVariable, const QString &fallback)
 {
     QString path = fromEnvironment(overrideVariable);
@@ -42,11 +56,18 @@ namespace AppPaths
 
 bool makePrivateDirectory(const QString &path)
 {
-    if (QFileInfo(path).isDir())
-        return true;
-    if (!QDir().mkpath(path))
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
         return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Also a folder that exists already: an older or hand-made one may be open to others.
+    return withoutGroupAndOtherAccess(path);
+}
+
+bool makePrivateFile(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return true;
+    return QFileInfo(path).isFile() && withoutGroupAndOtherAccess(path);
 }
 
 QString documentsDirectory()
