@@ -3,6 +3,7 @@
 #include "app/net/ApiReply.h"
 #include "app/net/MakerApi.h"
 #include "app/net/RVHttpRequestManager.h"
+#include "app/net/UrlRedaction.h"
 #include "app/session/RVUserInfoData.h"
 #include "app/util/AppLog.h"
 #include "app/util/JsonFields.h"
@@ -39,7 +40,7 @@ struct Race {
 
     void recordCandidate(const QString &host, double elapsed)
     {
-        AppLog("Request time for %s: %f seconds", qUtf8Printable(host), elapsed);
+        AppLog("Request time for %s: %f seconds", qUtf8Printable(hostWithoutUserInfo(host)), elapsed);
         const std::lock_guard<std::mutex> lock(g_fastestHostLock);
         if (bestTime > elapsed) {
             bestTime = elapsed;
@@ -56,7 +57,7 @@ struct Race {
     void finish()
     {
         if (!fastestHost.isEmpty()) {
-            AppLog("The fastest server is: %s", qUtf8Printable(fastestHost));
+            AppLog("The fastest server is: %s", qUtf8Printable(hostWithoutUserInfo(fastestHost)));
             manager.setBaseUrl(MakerApi::apiBase(fastestHost));
         } else {
             manager.setBaseUrl(MakerApi::apiBase(MakerApi::defaultHost(hosts)));
@@ -69,7 +70,7 @@ void probe(const std::shared_ptr<Race> &race, const QString &host, HttpClient &c
 {
     const qint64 start = Scheduler::shared().monotonicMs();
     auto failed = [race, host](const HttpError &error) {
-        AppLog("Error requesting %s: %s", qUtf8Printable(host), qUtf8Printable(error.description));
+        AppLog("Error requesting %s: %s", qUtf8Printable(hostWithoutUserInfo(host)), qUtf8Printable(error.description));
         race->leave();
     };
     auto answered = [race, host, start](const QJsonObject &reply) {

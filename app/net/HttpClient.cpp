@@ -175,7 +175,8 @@ HttpTask HttpClient::start(const QNetworkRequest &request, const std::function<Q
 {
     if (request.url().host().isEmpty()) {
         const HttpError error(HttpError::Kind::NoHost,
-            QStringLiteral("The address \"%1\" has no host").arg(request.url().toString(QUrl::RemoveQuery)));
+            QStringLiteral("The address \"%1\" has no host")
+                .arg(request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
         deliverLater([failure = std::move(failure), error] { failure(error); });
         return {};
     }

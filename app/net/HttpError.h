@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Why a request failed. The description never holds an address's query.
+// Why a request failed. The description never holds an address's query or user information.
 struct HttpError {
     enum class Kind {
         Transport, // no connection, TLS failure, unreadable reply

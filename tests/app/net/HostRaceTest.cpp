@@ -146,6 +146,22 @@ TEST(HostRace, ATieKeepsTheHostRecordedFirst)
     EXPECT_EQ(capture.text().count(QStringLiteral(": 0.000000 seconds")), 2);
 }
 
+TEST(HostRace, HostsAreLoggedWithoutTheirUserInformation)
+{
+    Race race({ Offline, answers(R"({"rc":0,"msg":"m"})", 150), Offline });
+    for (QString &host : race.hosts)
+        host.prepend(QStringLiteral("probe-user:s3cret@"));
+    testsupport::StdoutCapture capture;
+    ASSERT_TRUE(race.run());
+    const QString log = capture.text();
+    EXPECT_EQ(race.baseUrlAtCallback, race.base(1)) << "the setting still reaches the requests";
+    EXPECT_FALSE(log.contains(QStringLiteral("s3cret"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("probe-user"))) << qPrintable(log);
+    EXPECT_EQ(log.count(QStringLiteral("Error requesting 127.0.0.1:")), 2) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("The fastest server is: %1").arg(race.servers[0]->hostAndPort())))
+        << qPrintable(log);
+}
+
 TEST(HostRace, TheSharedRaceUsesTheConfiguredHostsAndSessionState)
 {
     HttpTestServer server;

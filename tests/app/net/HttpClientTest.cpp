@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -235,14 +237,29 @@ TEST(HttpClient, TimesOutCancelsAndKeepsQueriesOutOfErrorTexts)
         << qPrintable(missing.error->description);
 }
 
-TEST(UrlRedaction, RemovesTheQueryOfEveryAddressInAText)
+TEST(UrlRedaction, RemovesTheQueryAndUserInformationOfEveryAddressInAText)
 {
-    EXPECT_EQ(withoutUrlQueries(QStringLiteral(
-                  "Error transferring https://h.example/a/b?client_secret=x&y=1 - server replied: Not Found")),
-        QStringLiteral("Error transferring https://h.example/a/b - server replied: Not Found"));
-    EXPECT_EQ(withoutUrlQueries(QStringLiteral("http://a/x?t=1#frag and ws://b?k=2")),
-        QStringLiteral("http://a/x#frag and ws://b"));
-    EXPECT_EQ(withoutUrlQueries(QStringLiteral("Is it? Yes.")), QStringLiteral("Is it? Yes."));
+    const std::vector<std::pair<QString, QString>> cases {
+        { "Error transferring https://h.example/a/b?client_secret=x&y=1 - server replied: Not Found",
+            "Error transferring https://h.example/a/b - server replied: Not Found" },
+        { "http://a/x?t=1#frag and ws://b?k=2", "http://a/x#frag and ws://b" },
+        { "Is it? Yes.", "Is it? Yes." },
+        { "Error transferring http://user:pa55@h.example:8080/api?t=1 - x",
+            "Error transferring http://h.example:8080/api - x" },
+        { "https://user@h.example and https://u:p@ss@h2.example/", "https://h.example and https://h2.example/" },
+        { "mail me@h.example about http://h.example/a@b", "mail me@h.example about http://h.example/a@b" },
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(withoutUrlSecrets(text), expected) << qPrintable(text);
+
+    const std::vector<std::pair<QString, QString>> hosts {
+        { "api.example", "api.example" },
+        { "127.0.0.1:8080", "127.0.0.1:8080" },
+        { "user:pass@api.example:8443", "api.example:8443" },
+        { "user:p@ss@api.example", "api.example" },
+    };
+    for (const auto &[host, expected] : hosts)
+        EXPECT_EQ(hostWithoutUserInfo(host), expected) << qPrintable(host);
 }
 
 } // namespace
