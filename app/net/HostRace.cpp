@@ -66,7 +66,7 @@ struct Race {
     }
 };
 
-void probe(const std::shared_ptr<Race> &race, const QString &host, HttpClient &client)
+void probe(const std::shared_ptr<Race> &race, const QString &host, const HttpClient &client)
 {
     const qint64 start = Scheduler::shared().monotonicMs();
     auto failed = [race, host](const HttpError &error) {
@@ -86,8 +86,8 @@ void probe(const std::shared_ptr<Race> &race, const QString &host, HttpClient &c
 
 } // namespace
 
-void runHostRace(const QStringList &hosts, HttpClient &client, RVUserInfoData &session, RVHttpRequestManager &manager,
-    std::function<void()> done)
+void runHostRace(const QStringList &hosts, const HttpClient &client, RVUserInfoData &session,
+    RVHttpRequestManager &manager, std::function<void()> done)
 {
     auto race = std::make_shared<Race>(hosts, session, manager, std::move(done));
     if (hosts.isEmpty()) {

@@ -12,5 +12,5 @@ class RVUserInfoData;
 // whose probe answered "rc" 0 in the shortest time (a tie keeps the first recorded),
 // or to the default host when none did. Every probe reply's "msg" becomes the session's
 // client address. done runs exactly once, on the main thread, after the base is set.
-void runHostRace(const QStringList &hosts, HttpClient &client, RVUserInfoData &session, RVHttpRequestManager &manager,
-    std::function<void()> done);
+void runHostRace(const QStringList &hosts, const HttpClient &client, RVUserInfoData &session,
+    RVHttpRequestManager &manager, std::function<void()> done);

@@ -9,6 +9,7 @@ struct HttpError {
         Transport, // no connection, TLS failure, unreadable reply
         Status, // the server answered outside 200-299
         ContentType, // a media type the client does not accept
+        TooLarge, // the reply is larger than the client reads
         NotJson, // the body is not JSON
         UnexpectedJson, // JSON, but not of the form the request expects
         NoHost, // the address has no host (no API base yet)

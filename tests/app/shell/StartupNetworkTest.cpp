@@ -48,12 +48,14 @@ protected:
 
     void TearDown() override { RVHttpRequestManager::sharedRVHttpRequestManager().setBaseUrl(savedBase); }
 
-    void useHosts(const QString &host)
+    void useHosts(const QString &host, const QMap<QString, QString> &more = {})
     {
-        settings.emplace(QMap<QString, QString> {
+        QMap<QString, QString> values {
             { "api/hosts", QStringList { host, host, host }.join(QLatin1Char(',')) },
             { "tls/extraCaCertificates", testsupport::testTlsMaterial().caCertificatePath },
-        });
+        };
+        values.insert(more);
+        settings.emplace(values);
     }
 
     bool launchUntilTheLinksStart()
@@ -90,6 +92,21 @@ TEST_F(StartupNetwork, TheLanguageListIsStoredThenTheLinksStart)
     EXPECT_EQ(server.requests()[3].path, LanguagesPath);
     EXPECT_TRUE(server.requests()[3].encrypted);
     EXPECT_EQ(server.requests()[3].query.queryItemValue("appId"), QStringLiteral("Deskloom-H5-Morva-Destop"));
+}
+
+TEST_F(StartupNetwork, ALanguageHostThatNeverFinishesHoldsTheLinksOnlyUntilTheDeadline)
+{
+    useHosts(server.hostAndPort(), { { "http/sharedTimeoutMs", "500" } });
+    server.setReply("GET", ProbePath, CannedReply { 200, "application/json", R"({"rc":0,"msg":"m"})" });
+    server.setReply("GET", LanguagesPath,
+        CannedReply {
+            .status = 200, .contentType = "application/json", .body = " ", .endless = true, .chunkIntervalMs = 20 });
+    testsupport::StdoutCapture capture;
+
+    ASSERT_TRUE(launchUntilTheLinksStart());
+
+    EXPECT_EQ(services.steps, QStringList { "startDeviceLinks" });
+    EXPECT_TRUE(capture.text().contains(QStringLiteral("请求app UI 语言列表失败")));
 }
 
 TEST_F(StartupNetwork, AFailedLanguageRequestIsLoggedAndTheLinksStartAllTheSame)
