@@ -8,6 +8,7 @@
 #include "tests/support/TestTls.h"
 
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -84,14 +85,19 @@ TEST_F(StartupNetwork, TheLanguageListIsStoredThenTheLinksStart)
     EXPECT_EQ(services.steps, (QStringList { "setUiLanguageList", "startDeviceLinks" }));
     ASSERT_TRUE(services.uiLanguageList);
     EXPECT_EQ(*services.uiLanguageList, (QVariantList { QVariantMap { { "lang", "en" }, { "langName", "English" } } }));
-    ASSERT_EQ(server.requests().size(), 4u);
-    for (size_t probe = 0; probe < 3; ++probe) {
-        EXPECT_EQ(server.requests()[probe].path, ProbePath);
-        EXPECT_FALSE(server.requests()[probe].encrypted);
+    // The race ends at the first answer and cancels the other probes, which may not have gone out.
+    std::vector<testsupport::RecordedRequest> languageRequests;
+    for (const testsupport::RecordedRequest &request : server.requests()) {
+        if (request.path == LanguagesPath) {
+            languageRequests.push_back(request);
+            continue;
+        }
+        EXPECT_EQ(request.path, ProbePath);
+        EXPECT_FALSE(request.encrypted);
     }
-    EXPECT_EQ(server.requests()[3].path, LanguagesPath);
-    EXPECT_TRUE(server.requests()[3].encrypted);
-    EXPECT_EQ(server.requests()[3].query.queryItemValue("appId"), QStringLiteral("Deskloom-H5-Morva-Destop"));
+    ASSERT_EQ(languageRequests.size(), 1u);
+    EXPECT_TRUE(languageRequests[0].encrypted);
+    EXPECT_EQ(languageRequests[0].query.queryItemValue("appId"), QStringLiteral("Deskloom-H5-Morva-Destop"));
 }
 
 TEST_F(StartupNetwork, ALanguageHostThatNeverFinishesHoldsTheLinksOnlyUntilTheDeadline)
