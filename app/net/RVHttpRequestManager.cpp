@@ -1,5 +1,6 @@
 #include "app/net/RVHttpRequestManager.h"
 
+#include "app/net/HttpLimits.h"
 #include "app/net/MakerApi.h"
 #include "app/session/RVUserInfoData.h"
 #include "app/storage/ServiceSettings.h"
@@ -11,11 +12,12 @@
 namespace
 {
 
-HttpClient familyClient()
+HttpClient familyClient(const ServiceSettings &settings)
 {
-    return HttpClient(HttpClient::Configuration { HttpClient::DefaultTimeoutMs,
-        { "application/json", "text/json", "text/javascript", "text/html", "text/plain" },
-        HttpClient::ReplyFormat::Json });
+    return HttpClient(HttpClient::Configuration { HttpLimits::requestTimeoutMs(settings),
+                          { "application/json", "text/json", "text/javascript", "text/html", "text/plain" },
+                          HttpClient::ReplyFormat::Json },
+        settings);
 }
 
 } // namespace
@@ -84,8 +86,8 @@ platform::Reachability &RVHttpRequestManager::reachability() const
 HttpClient &RVHttpRequestManager::urlSessionManager()
 {
     if (!m_urlSessionManager) {
-        m_urlSessionManager.emplace(HttpClient::Configuration {
-            15000, { "application/json", "text/json", "text/plain", "text/html" }, HttpClient::ReplyFormat::Json });
+        m_urlSessionManager.emplace(HttpClient::Configuration { HttpLimits::sessionTimeoutMs(m_settings),
+            { "application/json", "text/json", "text/plain", "text/html" }, HttpClient::ReplyFormat::Json });
     }
     return *m_urlSessionManager;
 }
@@ -127,10 +129,11 @@ void RVHttpRequestManager::requestFamily(const QByteArray &method, const QString
     };
     HttpClient::Success objectSuccess = ApiReply::expectingObject(std::move(success), logged);
     if (method == "GET")
-        familyClient().get(url, parameters, headers, std::move(objectSuccess), std::move(logged));
+        familyClient(m_settings).get(url, parameters, headers, std::move(objectSuccess), std::move(logged));
     else
-        familyClient().post(
-            url, parameters, HttpClient::BodyEncoding::Json, headers, std::move(objectSuccess), std::move(logged));
+        familyClient(m_settings)
+            .post(
+                url, parameters, HttpClient::BodyEncoding::Json, headers, std::move(objectSuccess), std::move(logged));
 }
 
 void RVHttpRequestManager::baiduTranslationStatisticsWord(qint64 count)
@@ -141,11 +144,14 @@ void RVHttpRequestManager::baiduTranslationStatisticsWord(qint64 count)
         { QStringLiteral("total"), count },
         { QStringLiteral("engines"), QStringLiteral("BaiDuTranslate") },
     };
-    familyClient().post(
-        QUrl(m_baseUrl + QLatin1String(MakerApi::StatisticsPath)), body, HttpClient::BodyEncoding::Json,
-        { { "Content-Type", "application/json" } },
-        [](const HttpReply &reply) { AppLog("统计成功---%s", reply.json.toJson(QJsonDocument::Compact).constData()); },
-        [](const HttpError &error) { AppLog("统计失败---%s", qUtf8Printable(error.description)); });
+    familyClient(m_settings)
+        .post(
+            QUrl(m_baseUrl + QLatin1String(MakerApi::StatisticsPath)), body, HttpClient::BodyEncoding::Json,
+            { { "Content-Type", "application/json" } },
+            [](const HttpReply &reply) {
+                AppLog("统计成功---%s", reply.json.toJson(QJsonDocument::Compact).constData());
+            },
+            [](const HttpError &error) { AppLog("统计失败---%s", qUtf8Printable(error.description)); });
 }
 
 void RVHttpRequestManager::httpSendFeedbackWithParameters(
@@ -169,7 +175,8 @@ void RVHttpRequestManager::httpSendFeedbackWithParameters(
                 HttpError::Kind::NotJson, QStringLiteral("The reply is not a JSON object"), reply.status, reply.body));
     };
     const HttpClient client(
-        HttpClient::Configuration { HttpClient::DefaultTimeoutMs, {}, HttpClient::ReplyFormat::Raw });
+        HttpClient::Configuration { HttpLimits::requestTimeoutMs(m_settings), {}, HttpClient::ReplyFormat::Raw },
+        m_settings);
     client.post(QUrl(MakerApi::feedbackBase(m_settings) + QLatin1String(MakerApi::FeedbackPath)), std::move(form), {},
         std::move(parsed), std::move(logged));
 }
