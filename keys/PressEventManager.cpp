@@ -46,6 +46,17 @@ constexpr qint64 VoiceRelease = 32;
 constexpr qint64 AiClick = 41;
 constexpr qint64 TranslateClick = 42;
 constexpr qint64 MClick = 43;
+
+// Every press code but the clicks' is followed by its release code.
+constexpr qint64 releaseOf(qint64 press)
+{
+    return press + 1;
+}
+
+constexpr qint64 pressOf(qint64 release)
+{
+    return release - 1;
+}
 } // namespace KeyCode
 
 // Models whose keys send other codes: their translate key acts as the voice key, their AI
@@ -149,6 +160,8 @@ PressEventManager::PressEventManager(const Collaborators &collaborators)
     , m_language(collaborators.language)
     , m_session(collaborators.session)
 {
+    NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::MouseLost),
+        &m_observerContext, [this](const QVariant &) { mouseLost(); });
 }
 
 void PressEventManager::setIsBluetooth(bool isBluetooth)
@@ -220,10 +233,22 @@ void PressEventManager::pressEventHandle(qint64 code)
 // "the" session here would cut off the key that is still held.
 bool PressEventManager::isReleaseOfRefusedPress()
 {
-    if (!isReleaseCode(m_pressType) || !m_refusedPresses.remove(m_pressType - 1))
+    if (!isReleaseCode(m_pressType) || !m_refusedPresses.remove(KeyCode::pressOf(m_pressType)))
         return false;
     AppLog("Release %lld of a refused press: the running voice session goes on", static_cast<long long>(m_pressType));
     return true;
+}
+
+// A gone mouse sends no release: end its session here, or every later start is refused.
+// A press refused before is not held any more either.
+void PressEventManager::mouseLost()
+{
+    m_refusedPresses.clear();
+    if (!m_hadStart)
+        return;
+    AppLog("The mouse is gone: its voice session ends");
+    m_pressType = KeyCode::releaseOf(m_sessionPress);
+    endAsr();
 }
 
 void PressEventManager::startSpeechRecognition(qint64 code)
@@ -258,10 +283,13 @@ void PressEventManager::startSession(KeyFunctionNumber function)
     beginAsr();
 }
 
+// A second start code of the session's own key (repeated, or after a lost release) is not a
+// refusal to remember: the next release of that key must end the session.
 void PressEventManager::refuseStart()
 {
     AppLog("已有1个语音引擎识别中，本个识别取消");
-    m_refusedPresses.insert(m_pressType);
+    if (m_pressType != m_sessionPress)
+        m_refusedPresses.insert(m_pressType);
 }
 
 void PressEventManager::beginAsr()
@@ -280,6 +308,7 @@ void PressEventManager::beginAsr()
     }
     m_startTime = now;
     m_hadStart = true;
+    m_sessionPress = m_pressType;
 
     m_voice.showSpeechView(overlayMode(m_keyType));
     if (isNetworkReachable()) {

@@ -3,6 +3,7 @@
 #include "device/config/KeyFunctionNumber.h"
 #include "device/protocol/KeyEventSink.h"
 
+#include <QObject>
 #include <QSet>
 #include <QString>
 
@@ -24,7 +25,7 @@ class Workspace;
 // Turns the key codes of the mouse's key reports into what the presses mean: the start
 // and end of a voice session, a screen-region capture, or the one-click action of the
 // key's function number. A few models remap their codes or only show a hint. Voice starts
-// are debounced, and one session runs at a time. Main thread only.
+// are debounced, and one session runs at a time; losing the mouse ends it. Main thread only.
 class PressEventManager : public KeyEventSink
 {
 public:
@@ -80,6 +81,7 @@ private:
     void startSession(KeyFunctionNumber function);
     void refuseStart();
     bool isReleaseOfRefusedPress();
+    void mouseLost();
     QString localizedString(const QString &chinese) const;
     void showHint(const QString &chinese);
     void openSearchHomePage();
@@ -103,6 +105,10 @@ private:
     QString m_startTimeStr;
     bool m_hadStart = false;
     bool m_isBluetooth = false;
+    // The press code that started the running session.
+    qint64 m_sessionPress = 0;
     // Presses refused while a session ran: their releases must leave that session alone.
     QSet<qint64> m_refusedPresses;
+    // Last, so that the observers go before the state they use.
+    QObject m_observerContext;
 };

@@ -159,7 +159,7 @@ void RVActionManager::searchButtonShortClickAction()
         AppLog("打开App主页");
         return;
     }
-    AppLog("打开网址：%s", qUtf8Printable(withoutUrlQueries(address)));
+    AppLog("打开网址：%s", qUtf8Printable(withoutUrlSecrets(address)));
     // The address comes with the mouse: only a web page is handed to the desktop.
     const QUrl url(address);
     if (!isWebAddress(url)) {

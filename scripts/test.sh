@@ -15,7 +15,8 @@ jobs="${DESKLOOM_TEST_JOBS:-$(nproc)}"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$build" --no-tests=error --output-on-failure --parallel "$jobs" "$@"
 
-# The byte parsers again, under AddressSanitizer and UndefinedBehaviorSanitizer (a small tree of their own).
+# The byte parsers and the readers of outside text again, under AddressSanitizer and
+# UndefinedBehaviorSanitizer (a small tree of their own).
 sanitize_build="${DESKLOOM_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 export CCACHE_SLOPPINESS=time_macros,pch_defines,include_file_mtime
 cmake -S "$root/tests/sanitize" -B "$sanitize_build" -G Ninja

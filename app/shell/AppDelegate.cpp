@@ -57,6 +57,7 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     checkAndClearCacheIfNeeded();
     redirectNSlogToDocumentFolder();
+    reportUnreadablePreferences();
     keyboardEnentAndCheckSystemAuthorize();
     reachability();
     initWindowController();
@@ -72,6 +73,12 @@ void AppDelegate::checkAndClearCacheIfNeeded()
 {
     const QString current = QCoreApplication::applicationVersion();
     const QString storedKey = QString::fromLatin1(StoredVersionKey);
+    if (m_defaults.loadProblem()) {
+        // An unreadable store tells nothing about the version that wrote it.
+        AppLog("The preferences could not be read: the cache stays, version %s is recorded", qUtf8Printable(current));
+        m_defaults.setString(current, storedKey);
+        return;
+    }
     const bool hasStored = m_defaults.contains(storedKey);
     const QString stored = m_defaults.stringForKey(storedKey);
     if (hasStored && compareVersions(current, stored) <= 0) {
@@ -109,6 +116,13 @@ void AppDelegate::redirectNSlogToDocumentFolder()
     }
     if (!stdio.redirectToFile(path))
         stdio.writeToOriginalError(QLatin1String("Cannot send the output to the log file ") + path);
+}
+
+void AppDelegate::reportUnreadablePreferences()
+{
+    // The store is read before the log file exists, so its line waits until now.
+    if (const std::optional<QString> &problem = m_defaults.loadProblem())
+        AppLog("%s", qUtf8Printable(*problem));
 }
 
 void AppDelegate::keyboardEnentAndCheckSystemAuthorize()
@@ -235,4 +249,15 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
     if (!hasVisibleWindows)
         openApp();
     return true;
+}
+
+void AppDelegate::applicationLaunchedAgain()
+{
+    // A minimised window shows nothing of itself.
+    const QMainWindow *window = m_homeWc ? m_homeWc->window() : nullptr;
+    const bool hasVisibleWindows = window && window->isVisible() && !window->isMinimized();
+    applicationShouldHandleReopen(hasVisibleWindows);
+    // Unlike a dock, the desktop does not raise an application opened again: a shown window may lie under others.
+    if (hasVisibleWindows)
+        openApp();
 }

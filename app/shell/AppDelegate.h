@@ -32,6 +32,8 @@ public:
 
     void checkAndClearCacheIfNeeded();
     void redirectNSlogToDocumentFolder();
+    // Writes why the preferences file could not be read, once the log file takes the output.
+    void reportUnreadablePreferences();
     void keyboardEnentAndCheckSystemAuthorize();
     void reachability();
     void initWindowController();
@@ -46,6 +48,9 @@ public:
     void exitApp();
     // A second launch of the application: brings the main window back when none shows.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // A later launch asked this copy to show itself: restores a minimised main window and
+    // raises one that lies under other windows.
+    void applicationLaunchedAgain();
 
     HomeWindowController *homeWc() const { return m_homeWc.get(); }
     QWidget *mainWindow() const override;

@@ -13,7 +13,6 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
     : m_settings(ServiceSettings::standardSettings())
     , m_defaults(paths.userDefaults)
     , m_stringTables(paths.resources)
-    , m_httpClient(HttpClient::apiConfiguration(), m_settings)
     , m_requests(m_session, m_settings, *platform.reachability)
     , m_database(paths.database)
     , m_config(m_session, m_defaults)

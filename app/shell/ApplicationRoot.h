@@ -6,7 +6,6 @@
 #include "app/bindings/VoiceInputBinding.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/DefaultStartupServices.h"
-#include "base/net/HttpClient.h"
 #include "base/net/RVHttpRequestManager.h"
 #include "base/prefs/LanguageManger.h"
 #include "base/prefs/LocalizedStringTables.h"
@@ -82,8 +81,6 @@ private:
     SharedInstance<RVUserInfoData>::Registration m_sessionRegistration { m_session };
     LocalizedStringTables m_stringTables;
     SharedInstance<LocalizedStringTables>::Registration m_stringTablesRegistration { m_stringTables };
-    HttpClient m_httpClient;
-    SharedInstance<HttpClient>::Registration m_httpClientRegistration { m_httpClient };
     RVHttpRequestManager m_requests;
     SharedInstance<RVHttpRequestManager>::Registration m_requestsRegistration { m_requests };
     OrvSqliteOperation m_database;

@@ -2,15 +2,17 @@
 #include "app/shell/SingleInstance.h"
 #include "base/storage/AppPaths.h"
 #include "base/util/AppLog.h"
-#include "home/window/HomeWindowController.h"
+#include "platform/CurrentUser.h"
 #include "platform/PlatformServices.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QTimer>
 
 namespace
 {
+
+// How long a later launch waits for the copy that holds the lock to take its request.
+constexpr std::chrono::seconds RunningCopyAnswerWait { 10 };
 
 // X11 gives the key tap, key synthesis and screen grabs the application needs.
 void preferX11()
@@ -32,9 +34,18 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("com.pavex.Deskloom"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    SingleInstance instance(SingleInstance::serverNameForConfigFolder(AppPaths::configDirectory()));
-    if (instance.askRunningInstanceToShow())
+    const uint user = platform::currentUserId();
+    SingleInstance instance(SingleInstance::serverNameForConfigFolder(AppPaths::configDirectory(), user), user);
+    switch (instance.start(RunningCopyAnswerWait)) {
+    case SingleInstance::Outcome::ShownRunningCopy:
         return 0;
+    case SingleInstance::Outcome::RunningCopySilent:
+        AppLog("Another copy of the application runs but did not answer; this one ends");
+        return 1;
+    case SingleInstance::Outcome::Running:
+    case SingleInstance::Outcome::Unguarded:
+        break;
+    }
 
     platform::installLinuxServices(AppPaths::resourcePath(QStringLiteral("com.pavex.Deskloom.desktop")));
     if (QGuiApplication::platformName() == QLatin1String("wayland"))
@@ -42,10 +53,7 @@ int main(int argc, char *argv[])
 
     ApplicationRoot root(platform::services(), ApplicationRoot::standardPaths());
     AppDelegate &delegate = root.delegate();
-    instance.listen([&delegate] {
-        const HomeWindowController *home = delegate.homeWc();
-        delegate.applicationShouldHandleReopen(home && home->window()->isVisible());
-    });
+    QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::applicationLaunchedAgain);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return QApplication::exec();
 }

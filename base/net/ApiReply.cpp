@@ -12,7 +12,7 @@ std::optional<qint64> integerValue(const QJsonObject &reply, const QString &key)
     const QJsonValue value = reply.value(key);
     switch (value.type()) {
     case QJsonValue::Double:
-        return qint64(value.toDouble());
+        return integerPart(value.toDouble());
     case QJsonValue::Bool:
         return value.toBool() ? 1 : 0;
     case QJsonValue::String:

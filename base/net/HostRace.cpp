@@ -3,6 +3,7 @@
 #include "base/net/ApiReply.h"
 #include "base/net/MakerApi.h"
 #include "base/net/RVHttpRequestManager.h"
+#include "base/net/UrlRedaction.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/util/AppLog.h"
 #include "base/util/JsonFields.h"
@@ -10,15 +11,10 @@
 
 #include <QTimer>
 
-#include <limits>
 #include <memory>
-#include <mutex>
 
 namespace
 {
-
-// Guards the fastest host and its time, as every probe's completion may compare them.
-std::mutex g_fastestHostLock;
 
 struct Race {
     Race(const QStringList &hosts, RVUserInfoData &session, RVHttpRequestManager &manager, std::function<void()> done)
@@ -33,30 +29,45 @@ struct Race {
     RVUserInfoData &session;
     RVHttpRequestManager &manager;
     std::function<void()> done;
+    QList<HttpTask> probes;
     int pending = 0;
-    double bestTime = std::numeric_limits<double>::max();
-    QString fastestHost;
+    bool ended = false;
 
-    void recordCandidate(const QString &host, double elapsed)
+    void answered(const QString &host, const QJsonObject &reply, double elapsed)
     {
-        AppLog("Request time for %s: %f seconds", qUtf8Printable(host), elapsed);
-        const std::lock_guard<std::mutex> lock(g_fastestHostLock);
-        if (bestTime > elapsed) {
-            bestTime = elapsed;
-            fastestHost = host;
+        if (ended)
+            return;
+        session.setIpAddress(JsonFields::text(reply, QStringLiteral("msg")));
+        if (!ApiReply::isZero(reply, QStringLiteral("rc"))) {
+            leave();
+            return;
         }
+        AppLog("Request time for %s: %f seconds", qUtf8Printable(hostWithoutUserInfo(host)), elapsed);
+        end(host);
+    }
+
+    void failed(const QString &host, const HttpError &error)
+    {
+        if (ended)
+            return;
+        AppLog("Error requesting %s: %s", qUtf8Printable(hostWithoutUserInfo(host)), qUtf8Printable(error.description));
+        leave();
     }
 
     void leave()
     {
         if (--pending == 0)
-            finish();
+            end({});
     }
 
-    void finish()
+    // The first good answer is also the fastest: the slower probes are no longer needed.
+    void end(const QString &fastestHost)
     {
+        ended = true;
+        for (HttpTask &probe : probes)
+            probe.cancel();
         if (!fastestHost.isEmpty()) {
-            AppLog("The fastest server is: %s", qUtf8Printable(fastestHost));
+            AppLog("The fastest server is: %s", qUtf8Printable(hostWithoutUserInfo(fastestHost)));
             manager.setBaseUrl(MakerApi::apiBase(fastestHost));
         } else {
             manager.setBaseUrl(MakerApi::apiBase(MakerApi::defaultHost(hosts)));
@@ -65,36 +76,29 @@ struct Race {
     }
 };
 
-void probe(const std::shared_ptr<Race> &race, const QString &host, HttpClient &client)
+HttpTask probe(const std::shared_ptr<Race> &race, const QString &host, const HttpClient &client)
 {
     const qint64 start = Scheduler::shared().monotonicMs();
-    auto failed = [race, host](const HttpError &error) {
-        AppLog("Error requesting %s: %s", qUtf8Printable(host), qUtf8Printable(error.description));
-        race->leave();
-    };
+    auto failed = [race, host](const HttpError &error) { race->failed(host, error); };
     auto answered = [race, host, start](const QJsonObject &reply) {
-        const double elapsed = double(Scheduler::shared().monotonicMs() - start) / 1000.0;
-        race->session.setIpAddress(JsonFields::text(reply, QStringLiteral("msg")));
-        if (ApiReply::isZero(reply, QStringLiteral("rc")))
-            race->recordCandidate(host, elapsed);
-        race->leave();
+        race->answered(host, reply, double(Scheduler::shared().monotonicMs() - start) / 1000.0);
     };
-    client.get(QUrl(QStringLiteral("http://%1%2").arg(host, QLatin1String(MakerApi::ProbePath))), {}, {},
+    return client.get(QUrl(QStringLiteral("http://%1%2").arg(host, QLatin1String(MakerApi::ProbePath))), {}, {},
         ApiReply::expectingObject(std::move(answered), failed), failed);
 }
 
 } // namespace
 
-void runHostRace(const QStringList &hosts, HttpClient &client, RVUserInfoData &session, RVHttpRequestManager &manager,
-    std::function<void()> done)
+void runHostRace(const QStringList &hosts, const HttpClient &client, RVUserInfoData &session,
+    RVHttpRequestManager &manager, std::function<void()> done)
 {
     auto race = std::make_shared<Race>(hosts, session, manager, std::move(done));
     if (hosts.isEmpty()) {
         AppLog("No API hosts are configured");
-        QTimer::singleShot(0, [race] { race->finish(); });
+        QTimer::singleShot(0, [race] { race->end({}); });
         return;
     }
     race->pending = int(hosts.size());
     for (const QString &host : hosts)
-        probe(race, host, client);
+        race->probes << probe(race, host, client);
 }

@@ -1,6 +1,7 @@
 #include "base/net/HttpClient.h"
-#include "base/util/SharedInstance.h"
 
+#include "base/net/HttpExchange.h"
+#include "base/net/HttpLimits.h"
 #include "base/net/HttpParameters.h"
 #include "base/net/TlsTrust.h"
 #include "base/storage/ServiceSettings.h"
@@ -34,17 +35,6 @@ void deliverLater(std::function<void()> task)
     QMetaObject::invokeMethod(&networkAccess(), std::move(task), Qt::QueuedConnection);
 }
 
-QByteArray mediaTypeOf(const QByteArray &contentType)
-{
-    return contentType.split(';').first().trimmed().toLower();
-}
-
-bool accepts(const QByteArrayList &acceptable, const QByteArray &mediaType)
-{
-    return std::any_of(
-        acceptable.cbegin(), acceptable.cend(), [&](const QByteArray &type) { return mediaTypeOf(type) == mediaType; });
-}
-
 QUrl withQuery(QUrl url, const QVariantMap &parameters)
 {
     if (parameters.isEmpty())
@@ -57,56 +47,12 @@ QUrl withQuery(QUrl url, const QVariantMap &parameters)
     return url;
 }
 
-using Outcome = std::variant<HttpReply, HttpError>;
-
-Outcome judge(QNetworkReply *reply, const HttpClient::Configuration &configuration)
-{
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->isReadable() ? reply->readAll() : QByteArray();
-    if (reply->error() == QNetworkReply::OperationCanceledError) {
-        if (reply->property(HttpTask::CancelledProperty).toBool())
-            return HttpError(HttpError::Kind::Cancelled, QStringLiteral("The request was cancelled"));
-        return HttpError(HttpError::Kind::TimedOut, QStringLiteral("The request timed out"));
-    }
-    const bool statusOk = status >= 200 && status <= 299;
-    if (status != 0 && !statusOk) {
-        return HttpError(HttpError::Kind::Status,
-            QStringLiteral("The server answered with status %1 (%2)").arg(status).arg(reply->errorString()), status,
-            body);
-    }
-    if (reply->error() != QNetworkReply::NoError || !statusOk)
-        return HttpError(HttpError::Kind::Transport, reply->errorString());
-
-    HttpReply result { status, mediaTypeOf(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()), body, {} };
-    const bool hasContent = !result.mediaType.isEmpty() || !body.isEmpty();
-    if (!configuration.acceptableContentTypes.isEmpty() && hasContent
-        && !accepts(configuration.acceptableContentTypes, result.mediaType)) {
-        return HttpError(HttpError::Kind::ContentType,
-            QStringLiteral("The reply's content type \"%1\" is not accepted")
-                .arg(QString::fromLatin1(result.mediaType)),
-            status, body);
-    }
-    if (configuration.replyFormat == HttpClient::ReplyFormat::Json) {
-        QJsonParseError parseError;
-        result.json = QJsonDocument::fromJson(body, &parseError);
-        if (result.json.isNull()) {
-            return HttpError(HttpError::Kind::NotJson,
-                QStringLiteral("The reply is not JSON (%1)").arg(parseError.errorString()), status, body);
-        }
-    }
-    return result;
-}
-
 } // namespace
 
-HttpClient &HttpClient::sharedClient()
+HttpClient HttpClient::sharedClient()
 {
-    return SharedInstance<HttpClient>::get();
-}
-
-HttpClient::Configuration HttpClient::apiConfiguration()
-{
-    return Configuration { SharedTimeoutMs, { "application/json", "text/json", "text/javascript" }, ReplyFormat::Json };
+    return HttpClient(Configuration { HttpLimits::sharedTimeoutMs(ServiceSettings::shared()),
+        { "application/json", "text/json", "text/javascript" }, ReplyFormat::Json });
 }
 
 HttpClient::HttpClient(Configuration configuration)
@@ -158,7 +104,8 @@ HttpTask HttpClient::post(
 QNetworkRequest HttpClient::makeRequest(const QUrl &url, const Headers &headers, const QByteArray &contentType) const
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(m_configuration.timeoutMs);
+    // Headers and bodies are meant for this origin only.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     const QSslConfiguration tls = TlsTrust::configuration(m_settings);
     // Open connections keep the trust they were made with: drop them when it changes.
     static QSslConfiguration lastTls = tls;
@@ -179,16 +126,15 @@ HttpTask HttpClient::start(const QNetworkRequest &request, const std::function<Q
 {
     if (request.url().host().isEmpty()) {
         const HttpError error(HttpError::Kind::NoHost,
-            QStringLiteral("The address \"%1\" has no host").arg(request.url().toString(QUrl::RemoveQuery)));
+            QStringLiteral("The address \"%1\" has no host")
+                .arg(request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
         deliverLater([failure = std::move(failure), error] { failure(error); });
         return {};
     }
 
     QNetworkReply *reply = send();
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-        [reply, configuration = m_configuration, success = std::move(success), failure = std::move(failure)] {
-            Outcome outcome = judge(reply, configuration);
-            reply->deleteLater();
+    new HttpExchange(reply, m_configuration, HttpLimits::maxReplyBytes(m_settings),
+        [success = std::move(success), failure = std::move(failure)](HttpExchange::Outcome outcome) {
             deliverLater([outcome = std::move(outcome), success, failure] {
                 if (const auto *result = std::get_if<HttpReply>(&outcome))
                     success(*result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/net/HttpError.h"
+#include "base/net/HttpLimits.h"
 #include "base/net/HttpMultipartForm.h"
 #include "base/net/HttpReply.h"
 #include "base/net/HttpTask.h"
@@ -18,7 +19,9 @@ class ServiceSettings;
 // An HTTP client over the process's QNetworkAccessManager. A client is its configuration
 // (time-out, accepted media types, JSON or raw replies); it may go away while its
 // requests run. Exactly one of the two callbacks runs per request, always later on the
-// main thread, also when the request fails at once.
+// main thread, also when the request fails at once. No reply body is read past the
+// setting http/maxReplyBytes, and redirects are followed only within the same origin
+// (scheme, host and port).
 class HttpClient
 {
 public:
@@ -28,22 +31,17 @@ public:
     using Success = std::function<void(const HttpReply &reply)>;
     using Failure = std::function<void(const HttpError &error)>;
 
-    static constexpr int DefaultTimeoutMs = 60000;
-    static constexpr int SharedTimeoutMs = 30000;
-
     struct Configuration {
-        // Without any transfer for this long, a request fails as timed out.
-        int timeoutMs = DefaultTimeoutMs;
+        // A request that has not ended this long after its start fails as timed out.
+        int timeoutMs = HttpLimits::FallbackRequestTimeoutMs;
         // Media types (parameters are ignored) accepted for a reply with a body; empty
         // accepts any.
         QByteArrayList acceptableContentTypes;
         ReplyFormat replyFormat = ReplyFormat::Json;
     };
 
-    // The process-wide client, made with apiConfiguration().
-    static HttpClient &sharedClient();
-    // 30-second time-out, JSON replies.
-    static Configuration apiConfiguration();
+    // The process-wide client: JSON replies, the time-out of the setting http/sharedTimeoutMs.
+    static HttpClient sharedClient();
 
     explicit HttpClient(Configuration configuration);
     HttpClient(Configuration configuration, const ServiceSettings &settings);

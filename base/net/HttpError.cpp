@@ -4,7 +4,7 @@
 
 HttpError::HttpError(Kind kind, const QString &description, int status, const QByteArray &body)
     : kind(kind)
-    , description(withoutUrlQueries(description))
+    , description(withoutUrlSecrets(description))
     , status(status)
     , body(body)
 {

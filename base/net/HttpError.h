@@ -3,12 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
-// Why a request failed. The description never holds an address's query.
+// Why a request failed. The description never holds an address's query or user information.
 struct HttpError {
     enum class Kind {
         Transport, // no connection, TLS failure, unreadable reply
         Status, // the server answered outside 200-299
         ContentType, // a media type the client does not accept
+        TooLarge, // the reply is larger than the client reads
         NotJson, // the body is not JSON
         UnexpectedJson, // JSON, but not of the form the request expects
         NoHost, // the address has no host (no API base yet)

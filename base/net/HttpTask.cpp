@@ -4,6 +4,5 @@ void HttpTask::cancel()
 {
     if (!isRunning())
         return;
-    m_reply->setProperty(CancelledProperty, true);
     m_reply->abort();
 }

@@ -13,9 +13,6 @@ public:
     {
     }
 
-    // Set on a reply that its task cancelled, to tell it from a time-out.
-    static constexpr const char *CancelledProperty = "deskloomCancelled";
-
     bool isRunning() const { return m_reply && m_reply->isRunning(); }
     // The request then ends in its failure callback with a Cancelled error.
     void cancel();

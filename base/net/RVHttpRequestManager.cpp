@@ -1,6 +1,7 @@
 #include "base/net/RVHttpRequestManager.h"
 #include "base/util/SharedInstance.h"
 
+#include "base/net/HttpLimits.h"
 #include "base/net/MakerApi.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/ServiceSettings.h"
@@ -12,11 +13,12 @@
 namespace
 {
 
-HttpClient familyClient()
+HttpClient familyClient(const ServiceSettings &settings)
 {
-    return HttpClient(HttpClient::Configuration { HttpClient::DefaultTimeoutMs,
-        { "application/json", "text/json", "text/javascript", "text/html", "text/plain" },
-        HttpClient::ReplyFormat::Json });
+    return HttpClient(HttpClient::Configuration { HttpLimits::requestTimeoutMs(settings),
+                          { "application/json", "text/json", "text/javascript", "text/html", "text/plain" },
+                          HttpClient::ReplyFormat::Json },
+        settings);
 }
 
 } // namespace
@@ -79,8 +81,8 @@ bool RVHttpRequestManager::validNetworkIsNotReable() const
 HttpClient &RVHttpRequestManager::urlSessionManager()
 {
     if (!m_urlSessionManager) {
-        m_urlSessionManager.emplace(HttpClient::Configuration {
-            15000, { "application/json", "text/json", "text/plain", "text/html" }, HttpClient::ReplyFormat::Json });
+        m_urlSessionManager.emplace(HttpClient::Configuration { HttpLimits::sessionTimeoutMs(m_settings),
+            { "application/json", "text/json", "text/plain", "text/html" }, HttpClient::ReplyFormat::Json });
     }
     return *m_urlSessionManager;
 }
@@ -122,10 +124,11 @@ void RVHttpRequestManager::requestFamily(const QByteArray &method, const QString
     };
     HttpClient::Success objectSuccess = ApiReply::expectingObject(std::move(success), logged);
     if (method == "GET")
-        familyClient().get(url, parameters, headers, std::move(objectSuccess), std::move(logged));
+        familyClient(m_settings).get(url, parameters, headers, std::move(objectSuccess), std::move(logged));
     else
-        familyClient().post(
-            url, parameters, HttpClient::BodyEncoding::Json, headers, std::move(objectSuccess), std::move(logged));
+        familyClient(m_settings)
+            .post(
+                url, parameters, HttpClient::BodyEncoding::Json, headers, std::move(objectSuccess), std::move(logged));
 }
 
 void RVHttpRequestManager::baiduTranslationStatisticsWord(qint64 count)
@@ -136,11 +139,14 @@ void RVHttpRequestManager::baiduTranslationStatisticsWord(qint64 count)
         { QStringLiteral("total"), count },
         { QStringLiteral("engines"), QStringLiteral("BaiDuTranslate") },
     };
-    familyClient().post(
-        QUrl(m_baseUrl + QLatin1String(MakerApi::StatisticsPath)), body, HttpClient::BodyEncoding::Json,
-        { { "Content-Type", "application/json" } },
-        [](const HttpReply &reply) { AppLog("统计成功---%s", reply.json.toJson(QJsonDocument::Compact).constData()); },
-        [](const HttpError &error) { AppLog("统计失败---%s", qUtf8Printable(error.description)); });
+    familyClient(m_settings)
+        .post(
+            QUrl(m_baseUrl + QLatin1String(MakerApi::StatisticsPath)), body, HttpClient::BodyEncoding::Json,
+            { { "Content-Type", "application/json" } },
+            [](const HttpReply &reply) {
+                AppLog("统计成功---%s", reply.json.toJson(QJsonDocument::Compact).constData());
+            },
+            [](const HttpError &error) { AppLog("统计失败---%s", qUtf8Printable(error.description)); });
 }
 
 void RVHttpRequestManager::httpSendFeedbackWithParameters(
@@ -164,7 +170,8 @@ void RVHttpRequestManager::httpSendFeedbackWithParameters(
                 HttpError::Kind::NotJson, QStringLiteral("The reply is not a JSON object"), reply.status, reply.body));
     };
     const HttpClient client(
-        HttpClient::Configuration { HttpClient::DefaultTimeoutMs, {}, HttpClient::ReplyFormat::Raw });
+        HttpClient::Configuration { HttpLimits::requestTimeoutMs(m_settings), {}, HttpClient::ReplyFormat::Raw },
+        m_settings);
     client.post(QUrl(MakerApi::feedbackBase(m_settings) + QLatin1String(MakerApi::FeedbackPath)), std::move(form), {},
         std::move(parsed), std::move(logged));
 }

@@ -44,7 +44,7 @@ public:
     // Puts a status handler on the reachability monitor (replacing the one there) and starts it.
     void networkReachabilityManager();
     bool validNetworkIsNotReable() const;
-    // A JSON client with a 15-second time-out, made on first use.
+    // A JSON client with the time-out of the setting http/sessionTimeoutMs, made on first use.
     HttpClient &urlSessionManager();
 
     void getAppUILanguseWithSuccess(Success success, Failure failure);

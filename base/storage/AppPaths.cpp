@@ -1,10 +1,12 @@
 #include "base/storage/AppPaths.h"
 
+#include "base/storage/PrivateFolder.h"
+#include "base/util/AppLog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace
 {
@@ -24,6 +26,19 @@ QString xdgFolder(const char *variable, const char *fallbackUnderHome)
     return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallbackUnderHome);
 }
 
+bool withoutGroupAndOtherAccess(const QString &path)
+{
+    constexpr QFileDevice::Permissions groupAndOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+    if (!(permissions & groupAndOther))
+        return true;
+    if (QFile::setPermissions(path, permissions & ~groupAndOther))
+        return true;
+    AppLog("Cannot take the access of others from %s", qUtf8Printable(path));
+    return false;
+}
+
 QString privateFolder(const char *overrideVariable, const QString &fallback)
 {
     QString path = fromEnvironment(overrideVariable);
@@ -40,11 +55,18 @@ namespace AppPaths
 
 bool makePrivateDirectory(const QString &path)
 {
-    if (QFileInfo(path).isDir())
-        return true;
-    if (!QDir().mkpath(path))
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
         return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Also a folder that exists already: an older or hand-made one may be open to others.
+    return withoutGroupAndOtherAccess(path);
+}
+
+bool makePrivateFile(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return true;
+    return QFileInfo(path).isFile() && withoutGroupAndOtherAccess(path);
 }
 
 QString documentsDirectory()
@@ -89,12 +111,14 @@ QString webProfileCacheDirectory()
         + QLatin1String("/WebProfile");
 }
 
-QString runtimeDirectory()
+QString runtimeDirectory(uint user)
 {
     const QString runtime = fromEnvironment("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && PrivateFolder::isPrivate(runtime, user))
         return runtime;
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    // The temporary folder is shared by every user: a folder of this user's own inside it.
+    return QDir::tempPath() + QLatin1Char('/') + QLatin1String(ApplicationFolder) + QLatin1Char('-')
+        + QString::number(user);
 }
 
 } // namespace AppPaths

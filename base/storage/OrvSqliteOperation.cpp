@@ -152,6 +152,9 @@ QSqlDatabase OrvSqliteOperation::dataBase()
         AppLog("KDataBasePath == %s", qUtf8Printable(m_databasePath));
         m_dataBase = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         m_dataBase.setDatabaseName(m_databasePath);
+        // SQLite would create the file, and its journals after it, open to every user. A file
+        // that cannot be made is reported by the opening below.
+        AppPaths::makePrivateFile(m_databasePath);
         if (!m_dataBase.open())
             AppLog("Cannot open the database %s: %s", qUtf8Printable(m_databasePath),
                 qUtf8Printable(messageOf(m_dataBase.lastError())));

@@ -4,6 +4,7 @@
 #include "base/storage/AppPaths.h"
 #include "base/util/AppLog.h"
 #include "base/util/NumberText.h"
+#include "base/util/Scheduler.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,17 +35,41 @@ void UserDefaults::load()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        AppLog("Cannot read the preferences file %s", qUtf8Printable(m_filePath));
+        keepUnreadableFileAside(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
         return;
     }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        keepUnreadableFileAside(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+        return;
+    }
+    file.close();
     QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        AppLog("The preferences file %s is not valid JSON (%s); starting with defaults", qUtf8Printable(m_filePath),
-            qUtf8Printable(error.errorString()));
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError) {
+        keepUnreadableFileAside(QStringLiteral("is not valid JSON (%1)").arg(error.errorString()));
+        return;
+    }
+    if (!document.isObject()) {
+        keepUnreadableFileAside(QStringLiteral("holds no JSON object"));
         return;
     }
     m_values = document.object();
+}
+
+void UserDefaults::keepUnreadableFileAside(const QString &reason)
+{
+    const QString stamp = Scheduler::shared().currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString aside = m_filePath + QLatin1String(".corrupt-") + stamp;
+    // A copy keeps the original in place until the next write, so a crash before it
+    // meets the same file again; a file that cannot even be copied is moved.
+    if (QFile::copy(m_filePath, aside) || QFile::rename(m_filePath, aside))
+        m_loadProblem = QStringLiteral("The preferences file %1 %2; it was kept as %3 and the preferences start empty")
+                            .arg(m_filePath, reason, aside);
+    else
+        m_loadProblem
+            = QStringLiteral("The preferences file %1 %2 and could not be kept aside; the preferences start empty")
+                  .arg(m_filePath, reason);
 }
 
 bool UserDefaults::save()

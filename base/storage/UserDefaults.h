@@ -7,8 +7,12 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <optional>
+
 // The application's preferences: a typed key-value map kept as one JSON file and
 // rewritten atomically on every change. "Absent" and "stored as 0 / NO" stay different.
+// A file that cannot be read is copied aside ("<file>.corrupt-<time>") and the store
+// starts empty; the line saying so waits for the owner of the log (loadProblem).
 class UserDefaults
 {
 public:
@@ -40,12 +44,16 @@ public:
     bool synchronize();
 
     QString filePath() const { return m_filePath; }
+    // Set when the file was present but unreadable: what went wrong and where it was kept.
+    const std::optional<QString> &loadProblem() const { return m_loadProblem; }
 
 private:
     void load();
+    void keepUnreadableFileAside(const QString &reason);
     bool save();
 
     QString m_filePath;
     mutable QMutex m_mutex;
     QJsonObject m_values;
+    std::optional<QString> m_loadProblem;
 };

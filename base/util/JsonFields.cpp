@@ -13,8 +13,8 @@ namespace
 QString decimalText(double value)
 {
     // Integral values print without a fraction, as the platform's number description did.
-    if (value == qint64(value))
-        return QString::number(qint64(value));
+    if (const std::optional<qint64> whole = integerPart(value); whole && double(*whole) == value)
+        return QString::number(*whole);
     return QString::number(value, 'g', 17);
 }
 
@@ -56,7 +56,7 @@ qint64 integer(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::Double:
-        return qint64(value.toDouble());
+        return integerPart(value.toDouble()).value_or(0);
     case QJsonValue::Bool:
         return value.toBool() ? 1 : 0;
     case QJsonValue::String:

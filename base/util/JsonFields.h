@@ -18,7 +18,8 @@ QString text(const QJsonObject &object, const QString &key);
 // text, number or flag; a present empty text stays empty.
 std::optional<QString> optionalText(const QJsonObject &object, const QString &key);
 qint64 integer(const QJsonObject &object, const QString &key);
-// A single value read as an integer: a number, a flag, or the leading digits of a text.
+// A single value read as an integer: a number (truncated), a flag, or the leading digits of
+// a text; 0 for a number that is not finite or beyond the range of qint64.
 qint64 integer(const QJsonValue &value);
 double number(const QJsonObject &object, const QString &key);
 bool flag(const QJsonObject &object, const QString &key);

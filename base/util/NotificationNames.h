@@ -11,6 +11,8 @@ inline constexpr const char *WordEnable = "WordEnableNotification";
 inline constexpr const char *SendEmailClose = "SendEmailCloseNotification";
 inline constexpr const char *CheckServerTimeInterval = "CheckServerTimeInterval";
 inline constexpr const char *KeyboardEvent = "KeyboardEventNotification";
+// The mouse record was emptied (USB unplug, Bluetooth LE disconnect): no release will follow.
+inline constexpr const char *MouseLost = "MouseLostNotification";
 // Posted by a key action; nothing observes it.
 inline constexpr const char *HadMKeyDpiChange = "HadMKeyDpiChangeNotification";
 } // namespace NotificationName

@@ -15,3 +15,12 @@ std::optional<qint64> leadingInteger(const QString &text)
     const qint64 value = trimmed.left(end).toLongLong(&fits);
     return fits ? std::optional<qint64>(value) : std::nullopt;
 }
+
+std::optional<qint64> integerPart(double value)
+{
+    // 2^63 is exact as a double; a NaN fails both comparisons.
+    constexpr double kTwoToThe63 = 9223372036854775808.0;
+    if (!(value >= -kTwoToThe63 && value < kTwoToThe63))
+        return std::nullopt;
+    return qint64(value);
+}

@@ -7,3 +7,7 @@
 // The integer that a text starts with, after blanks and an optional sign ("12px" gives 12,
 // " -3" gives -3); no value when no digit follows.
 std::optional<qint64> leadingInteger(const QString &text);
+
+// The integer part of a number; nothing when the number is not finite or lies outside the
+// range of qint64, where converting it would be undefined.
+std::optional<qint64> integerPart(double value);

@@ -281,6 +281,7 @@ void BluetoothService::peripheralHasbeenDisconnected()
         m_discoveredPeripheral.reset();
         m_connected = false;
         m_session.setMouseInfoItem(nullptr);
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::MouseLost));
         NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::RefreshView));
     }
     waitingForConnectMouse();

@@ -225,6 +225,9 @@ void DeviceConfigManger::processTestDirectoryAtPath(const QString &folder)
 
 bool DeviceConfigManger::processJSONFileAtPath(const QString &path, const QString &superFile)
 {
+    // Only "device.json" is used: other files are never opened, whatever their size.
+    if (!path.endsWith(DeviceJsonName))
+        return QFileInfo(path).isReadable();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         AppLog(
@@ -237,8 +240,7 @@ bool DeviceConfigManger::processJSONFileAtPath(const QString &path, const QStrin
             "Failed to read JSON file at path %s, error: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return false;
     }
-    if (path.endsWith(DeviceJsonName))
-        applyDeviceJson(data, path, superFile);
+    applyDeviceJson(data, path, superFile);
     return true;
 }
 
@@ -260,11 +262,19 @@ std::optional<QString> DeviceConfigManger::pictureInFolder(const QString &folder
         AppLog("Picture \"%s\" is not a file inside %s", qUtf8Printable(name), qUtf8Printable(folder));
         return std::nullopt;
     }
+    const QFileInfo picture(path);
+    if (picture.exists() && !picture.isFile()) {
+        AppLog("Picture \"%s\" is not a regular file inside %s", qUtf8Printable(name), qUtf8Printable(folder));
+        return std::nullopt;
+    }
     return getTheImagAccordingToThePath(path);
 }
 
 std::optional<QString> DeviceConfigManger::getTheImagAccordingToThePath(const QString &path)
 {
+    // Opening a FIFO or a device would block the main thread or never end.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     return PngBase64::fromImageFile(path);
 }
 

@@ -38,11 +38,13 @@ public:
 
     // Start-up scan: appends every "identification" entry that has a "pid" to pidList.
     void getAllDeviceConfigDatas(const QString &path);
-    // Full load of the connected model's folder, searched at any depth under path.
+    // Full load of the connected model's folder, searched at any depth under path. Only
+    // "device.json" and the pictures it names are read; other files are only listed.
     // What the folder does not provide stays as the model loaded before left it.
     void listFilesAndDirectoriesAt(const QString &path);
 
-    // A picture file of any format as PNG Base64 text; nothing when it is no picture.
+    // A picture file of any format as PNG Base64 text; nothing when it is no picture or
+    // no regular file (a FIFO or device is never opened).
     static std::optional<QString> getTheImagAccordingToThePath(const QString &path);
     // The same for a picture of the application's own images, by file name.
     static std::optional<QString> getImageStr(const QString &name);

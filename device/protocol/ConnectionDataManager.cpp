@@ -6,6 +6,7 @@
 #include "base/util/NotificationNames.h"
 #include "base/util/Scheduler.h"
 #include "base/util/SharedInstance.h"
+#include "device/config/IdentificationNumbers.h"
 #include "device/protocol/DeviceKeyEventCode.h"
 #include "device/protocol/ReportBytes.h"
 
@@ -59,14 +60,6 @@ bool isAudioReport(const QByteArray &report)
     return report.size() >= kShortestAudioReport
         && std::any_of(std::begin(kAudioPrefixes), std::end(kAudioPrefixes),
             [&report](QByteArrayView prefix) { return report.startsWith(prefix); });
-}
-
-// Identification ids are hexadecimal text, with or without "0x".
-bool hexEquals(const QString &text, quint16 value)
-{
-    bool ok = false;
-    const uint parsed = text.toUInt(&ok, 16);
-    return ok && parsed == value;
 }
 
 void post(const char *name)
@@ -288,10 +281,10 @@ void ConnectionDataManager::setUsbAudioInputMode()
     for (const IdentificationModel &entry : identifications()) {
         if (entry.pid.isEmpty() || entry.vid.isEmpty() || entry.model.isEmpty())
             continue;
-        bool isNumber = false;
-        const qint64 model = entry.model.toLongLong(&isNumber);
-        if (hexEquals(entry.pid, mouse->pid) && hexEquals(entry.vid, mouse->vid) && isNumber
-            && model == mouse->deviceNum && entry.rawdata && entry.name == name) {
+        if (IdentificationNumbers::hexIdEquals(entry.pid, mouse->pid)
+            && IdentificationNumbers::hexIdEquals(entry.vid, mouse->vid)
+            && IdentificationNumbers::modelNumber(entry.model) == mouse->deviceNum && entry.rawdata
+            && entry.name == name) {
             mouse->devieType = 6;
             AppLog("mic rowdata");
         }

@@ -7,6 +7,7 @@
 #include "base/util/NotificationNames.h"
 #include "base/util/Scheduler.h"
 #include "device/config/DeviceConfigManger.h"
+#include "device/config/IdentificationNumbers.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/protocol/DeviceCommandFrame.h"
 #include "device/protocol/ReportBytes.h"
@@ -15,7 +16,6 @@
 #include <QJsonValue>
 
 #include <algorithm>
-#include <optional>
 
 using platform::HidDeviceProperties;
 
@@ -40,33 +40,6 @@ bool isVendorDefinedPage(quint16 usagePage)
 {
     return std::find(std::begin(kVendorDefinedPages), std::end(kVendorDefinedPages), usagePage)
         != std::end(kVendorDefinedPages);
-}
-
-// "0x1EA7", "abc8" or "66": hexadecimal, read up to the first other character. Nothing
-// when the text has no digit at all.
-std::optional<quint32> leadingHexValue(const QString &text)
-{
-    QStringView rest = QStringView(text).trimmed();
-    if (rest.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        rest = rest.sliced(2);
-    quint64 value = 0;
-    qsizetype digits = 0;
-    for (const QChar character : rest) {
-        const int digit = QByteArrayView("0123456789abcdef").indexOf(character.toLower().toLatin1());
-        if (digit < 0)
-            break;
-        value = std::min<quint64>(value * 16 + static_cast<quint64>(digit), 0xFFFFFFFF);
-        ++digits;
-    }
-    if (digits == 0)
-        return std::nullopt;
-    return static_cast<quint32>(value);
-}
-
-bool hexTextEquals(const QJsonValue &text, quint16 value)
-{
-    const std::optional<quint32> parsed = leadingHexValue(text.toString());
-    return parsed && *parsed == value;
 }
 
 QByteArray paddedTo(const QByteArray &bytes, qsizetype length)
@@ -150,6 +123,7 @@ void UsbManager::padLinkUSBRomveDevice(const HidDeviceProperties &device)
     AppLog("拔出USB:%s", describe(device).constData());
     m_session.setMouseInfoItem(nullptr);
     m_deviceRef.reset();
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::MouseLost));
     NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::RefreshView));
 }
 
@@ -174,8 +148,8 @@ bool UsbManager::isKnownPair(quint16 vendorId, quint16 productId) const
     if (vendorId == kAlwaysKnownVendor && productId == kAlwaysKnownProduct)
         return true;
     return std::any_of(m_pidList.begin(), m_pidList.end(), [vendorId, productId](const QJsonObject &entry) {
-        return hexTextEquals(entry.value(QLatin1String("pid")), productId)
-            && hexTextEquals(entry.value(QLatin1String("vid")), vendorId);
+        return IdentificationNumbers::hexIdEquals(entry.value(QLatin1String("pid")).toString(), productId)
+            && IdentificationNumbers::hexIdEquals(entry.value(QLatin1String("vid")).toString(), vendorId);
     });
 }
 

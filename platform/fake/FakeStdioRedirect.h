@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace platform
 {
 
@@ -14,6 +16,8 @@ public:
     bool redirectToFile(const QString &path) override
     {
         redirectedTo.append(path);
+        if (whenRedirected)
+            whenRedirected();
         return redirectSucceeds;
     }
     void writeToOriginalError(const QString &line) override { errorLines.append(line); }
@@ -22,6 +26,8 @@ public:
     bool redirectSucceeds = true;
     QStringList redirectedTo;
     QStringList errorLines;
+    // Lets a test mark where in the output the redirection happened.
+    std::function<void()> whenRedirected;
 };
 
 } // namespace platform

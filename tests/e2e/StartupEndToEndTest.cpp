@@ -131,4 +131,42 @@ TEST(StartupEndToEnd, StartsLogsShowsItsWindowAndASecondLaunchBringsItBack)
     ASSERT_TRUE(first.waitForFinished(10000));
 }
 
+TEST(StartupEndToEnd, OfTwoLaunchesAtOnceOneRunsAndTheOtherAsksItToShowItsWindow)
+{
+    testsupport::X11Windows x11;
+    ASSERT_TRUE(x11.isOpen()) << "needs the X server that scripts/test.sh starts";
+    const ApplicationProcess application(testsupport::makeTemporaryFolder(QStringLiteral("e2e")));
+
+    QProcess launches[2];
+    for (QProcess &launch : launches)
+        application.start(launch);
+    for (QProcess &launch : launches)
+        ASSERT_TRUE(launch.waitForStarted());
+
+    QProcess *ended = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (QProcess &launch : launches) {
+                if (launch.state() == QProcess::NotRunning || launch.waitForFinished(50))
+                    ended = &launch;
+            }
+            return ended != nullptr;
+        },
+        30000))
+        << "both copies keep running";
+    QProcess &running = ended == &launches[0] ? launches[1] : launches[0];
+    EXPECT_EQ(ended->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ended->exitCode(), 0);
+
+    EXPECT_TRUE(
+        waitUntil([&] { return readFile(application.logFile()).contains(QStringLiteral("opened again")); }, 30000))
+        << qPrintable(readFile(application.logFile()));
+    EXPECT_TRUE(
+        waitUntil([&] { return x11.findShown(running.processId(), QStringLiteral("Morva AI")).has_value(); }, 10000));
+    EXPECT_FALSE(running.waitForFinished(500)) << "the copy that runs goes on";
+
+    running.terminate();
+    ASSERT_TRUE(running.waitForFinished(10000));
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 #include "base/session/RVUserInfoData.h"
+#include "base/util/NotificationCenter.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/protocol/DeviceAudioReportDecoder.h"
 #include "device/protocol/SBCUtil.h"
 #include "tests/device/protocol/ReportParserFakes.h"
+#include "tests/support/ManualScheduler.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +25,11 @@ namespace
 struct Scene : testsupport::FakeReportParserNeighbours {
     ConnectionDataManager::Collaborators withRealDecoder() { return collaborators(session, &decoder); }
 
+    // Key reports post notifications and schedule the refresh.
+    testsupport::ManualScheduler scheduler;
+    testsupport::ScopedScheduler schedulerRegistration { scheduler };
+    NotificationCenter notifications;
+    SharedInstance<NotificationCenter>::Registration notificationsRegistration { notifications };
     RVUserInfoData session;
     SBCUtil codec;
     DeviceAudioReportDecoder decoder { usb, ble, codec };

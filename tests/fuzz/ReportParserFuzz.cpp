@@ -1,4 +1,5 @@
 #include "base/session/RVUserInfoData.h"
+#include "base/util/NotificationCenter.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "tests/device/protocol/ReportParserFakes.h"
 #include "tests/support/ManualScheduler.h"
@@ -21,7 +22,6 @@ namespace
 struct Scene : testsupport::FakeReportParserNeighbours {
     Scene()
     {
-        Scheduler::setShared(&scheduler);
         IdentificationModel microphoneInReports;
         microphoneInReports.vid = QStringLiteral("0xABC8");
         microphoneInReports.pid = QStringLiteral("0xCA10");
@@ -34,6 +34,9 @@ struct Scene : testsupport::FakeReportParserNeighbours {
 
     RVUserInfoData session;
     testsupport::ManualScheduler scheduler;
+    testsupport::ScopedScheduler schedulerRegistration { scheduler };
+    NotificationCenter notifications;
+    SharedInstance<NotificationCenter>::Registration notificationsRegistration { notifications };
     ConnectionDataManager parser { collaborators(session) };
 };
 

@@ -35,6 +35,7 @@ class KeyDispatchHarness
 {
 public:
     explicit KeyDispatchHarness(qint64 model, const ModelTraits &traits = {}, qint64 netStatus = 2)
+        : m_model(model)
     {
         m_tree.addModel(QString::asprintf("%02lld.Model", static_cast<long long>(model)), modelJson(traits));
         testsupport::connectMouse(session, model);
@@ -50,6 +51,16 @@ public:
     {
         m_scheduler.advance(ms - m_scheduler.monotonicMs());
         manager.pressEventHandle(code);
+    }
+
+    // At ms the link drops (the record is emptied, as the USB and Bluetooth LE links do) and
+    // the mouse connects again.
+    void reconnectAt(qint64 ms)
+    {
+        m_scheduler.advance(ms - m_scheduler.monotonicMs());
+        session.setMouseInfoItem(nullptr);
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::MouseLost));
+        testsupport::connectMouse(session, m_model);
     }
 
     testsupport::ManualScheduler &scheduler() { return m_scheduler; }
@@ -74,6 +85,7 @@ private:
         return QJsonDocument(json).toJson();
     }
 
+    qint64 m_model;
     testsupport::ManualScheduler m_scheduler;
     testsupport::ScopedScheduler m_scopedScheduler { m_scheduler };
     testsupport::BuiltinConfigTree m_tree;

@@ -22,11 +22,14 @@ std::string lines(const QStringList &calls)
     return calls.join(QLatin1Char('\n')).toStdString();
 }
 
+// In a case's presses: the link drops and the mouse connects again.
+constexpr qint64 Reconnect = -1;
+
 struct DispatchCase {
     const char *name;
     qint64 model = 7;
     std::function<void(MKeyManager &)> assign = [](MKeyManager &) {};
-    QList<std::pair<qint64, qint64>> presses; // (ms from the first, key code)
+    QList<std::pair<qint64, qint64>> presses; // (ms from the first, key code or Reconnect)
     QStringList expected;
     qint64 netStatus = 2;
     ModelTraits traits = {};
@@ -38,8 +41,12 @@ void runCases(const QList<DispatchCase> &cases)
         SCOPED_TRACE(row.name);
         KeyDispatchHarness harness(row.model, row.traits, row.netStatus);
         row.assign(harness.keys);
-        for (const auto &[ms, code] : row.presses)
-            harness.pressAt(ms, code);
+        for (const auto &[ms, code] : row.presses) {
+            if (code == Reconnect)
+                harness.reconnectAt(ms);
+            else
+                harness.pressAt(ms, code);
+        }
         EXPECT_EQ(lines(harness.calls), lines(row.expected));
     }
 }
@@ -175,6 +182,40 @@ TEST(KeyDispatch, OneSessionAtATimeAndDebouncedStarts)
             .presses = { { 0, 21 }, { 1500, 25 }, { 2000, 22 }, { 2500, 26 }, { 4000, 25 }, { 5000, 26 } },
             .expected = { "overlay.show 0", "voice.start 7 21", Processing, "voice.end 22", "stat '语音打字' 2",
                 "overlay.show 2", "voice.start 8 25", Processing, "voice.end 26", "stat '翻译打字' 1" } },
+        { .name = "the held key's start code again: refused, and the release still ends the session",
+            .assign = [](MKeyManager &keys) { keys.setVoiceKeyLong(7); },
+            .presses = { { 0, 21 }, { 3000, 21 }, { 4000, 22 }, { 6000, 21 }, { 7000, 22 } },
+            .expected = { "overlay.show 0", "voice.start 7 21", Processing, "voice.end 22", "stat '语音打字' 4",
+                "overlay.show 0", "voice.start 7 21", Processing, "voice.end 22", "stat '语音打字' 1" } },
+        { .name = "short-press mode: the voice key's press again, then its release ends the session",
+            .assign = [](MKeyManager &keys) { keys.setVoiceKeyShort(7); },
+            .presses = { { 0, 31 }, { 200, 31 }, { 2000, 32 }, { 4000, 31 } },
+            .expected = { "overlay.show 0", "voice.start 7 31", Processing, "voice.end 32", "stat '语音打字' 2",
+                "overlay.show 0", "voice.start 7 31" } },
+        { .name = "release lost with the link: the session ends, the next press starts a new one",
+            .assign = [](MKeyManager &keys) { keys.setVoiceKeyLong(7); },
+            .presses = { { 0, 21 }, { 2000, Reconnect }, { 3000, 21 }, { 4000, 22 } },
+            .expected = { "overlay.show 0", "voice.start 7 21", Processing, "voice.end 22", "stat '语音打字' 2",
+                "overlay.show 0", "voice.start 7 21", Processing, "voice.end 22", "stat '语音打字' 1" } },
+        { .name = "link lost: the refusals go with it, a later release of that key ends the new session",
+            .assign =
+                [](MKeyManager &keys) {
+                    keys.setVoiceKeyLong(7);
+                    keys.setAiKeyLong(16);
+                },
+            .presses = { { 0, 21 }, { 1000, 23 }, { 2000, Reconnect }, { 3000, 21 }, { 4000, 24 } },
+            .expected = { "overlay.show 0", "voice.start 7 21", Processing, "voice.end 22", "stat '语音打字' 2",
+                "overlay.show 0", "voice.start 7 21", Processing, "voice.end 24", "stat '语音打字' 1" } },
+        { .name = "link lost with no session: nothing to end",
+            .assign = [](MKeyManager &keys) { keys.setVoiceKeyLong(7); },
+            .presses = { { 0, 21 }, { 1000, 22 }, { 2000, Reconnect }, { 3000, 21 }, { 4000, 22 } },
+            .expected = { "overlay.show 0", "voice.start 7 21", Processing, "voice.end 22", "stat '语音打字' 1",
+                "overlay.show 0", "voice.start 7 21", Processing, "voice.end 22", "stat '语音打字' 1" } },
+        { .name = "offline, link lost: the overlay with the network error closes",
+            .assign = [](MKeyManager &keys) { keys.setVoiceKeyLong(7); },
+            .presses = { { 0, 21 }, { 2000, Reconnect }, { 3000, 21 } },
+            .expected = { "overlay.show 0", NetworkError, "overlay.dismiss", "overlay.show 0", NetworkError },
+            .netStatus = 0 },
         { .name = "offline: the overlay shows the network error, the release closes it",
             .assign = [](MKeyManager &keys) { keys.setVoiceKeyLong(7); },
             .presses = { { 0, 21 }, { 2000, 22 } },

@@ -26,6 +26,10 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
+    case 307:
+        return "Temporary Redirect";
     case 404:
         return "Not Found";
     case 500:
@@ -59,6 +63,58 @@ std::optional<RecordedRequest> parseRequest(const QByteArray &buffer)
         return std::nullopt;
     request.body = buffer.mid(headEnd + 4, length);
     return request;
+}
+
+QByteArray responseHead(const CannedReply &reply, const QByteArray &framing)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status)
+        + "\r\nContent-Type: " + reply.contentType + "\r\n" + framing + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    return head + "Connection: close\r\n\r\n";
+}
+
+// Sends the body as chunks until the client goes or the limit is reached.
+void streamEndlessly(QTcpSocket *socket, const CannedReply &reply)
+{
+    const QByteArray chunk = QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n";
+    auto sent = std::make_shared<qint64>(0);
+    auto writeChunk = [socket, chunk, sent] {
+        if (*sent >= HttpTestServer::EndlessBodyLimit) {
+            socket->disconnectFromHost();
+            return;
+        }
+        *sent += socket->write(chunk);
+    };
+    if (reply.chunkIntervalMs > 0) {
+        auto *timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, writeChunk);
+        timer->start(reply.chunkIntervalMs);
+        return;
+    }
+    // Writes only once the socket has passed on what it had, so the server's buffer stays small.
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, writeChunk] {
+        if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState)
+            writeChunk();
+    });
+    writeChunk();
+}
+
+void sendReply(QTcpSocket *socket, const CannedReply &reply)
+{
+    if (reply.dropConnection) {
+        socket->disconnectFromHost();
+        return;
+    }
+    if (reply.endless) {
+        socket->write(responseHead(reply, "Transfer-Encoding: chunked"));
+        streamEndlessly(socket, reply);
+        return;
+    }
+    const qint64 length = reply.announcedLength.value_or(reply.body.size());
+    socket->write(responseHead(reply, "Content-Length: " + QByteArray::number(length)) + reply.body);
+    if (!reply.announcedLength)
+        socket->disconnectFromHost();
 }
 
 } // namespace
@@ -155,15 +211,8 @@ void HttpTestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         CannedReply { 404, "text/plain", "no reply set for " + request.method + ' ' + request.path.toUtf8() });
     QPointer<QTcpSocket> target(socket);
     QTimer::singleShot(reply.delayMs, this, [target, reply] {
-        if (!target)
-            return;
-        if (!reply.dropConnection) {
-            QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status)
-                + "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: "
-                + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
-            target->write(response);
-        }
-        target->disconnectFromHost();
+        if (target)
+            sendReply(target, reply);
     });
 }
 

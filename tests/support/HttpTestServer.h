@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace testsupport
@@ -26,9 +28,16 @@ struct RecordedRequest {
 struct CannedReply {
     int status = 200;
     QByteArray contentType = "application/json";
-    QByteArray body;
+    QByteArray body {};
     int delayMs = 0;
     bool dropConnection = false; // close without answering
+    QList<std::pair<QByteArray, QByteArray>> headers {}; // further header lines, such as Location
+    // A chunked body that never ends: the body sent again and again, one chunk every
+    // chunkIntervalMs, or as fast as the client takes it with 0.
+    bool endless = false;
+    int chunkIntervalMs = 0;
+    // Sent as Content-Length instead of the body's size; the connection then stays open.
+    std::optional<qint64> announcedLength {};
 };
 
 // Accepts every connection as a QSslSocket, so that one port can speak both protocols.
@@ -61,6 +70,10 @@ public:
 
     // A port on 127.0.0.1 with nothing listening on it.
     static quint16 closedPort();
+
+    // An endless body stops (and its connection closes) after this many bytes, so that a
+    // client that reads without limit fails instead of filling the machine's memory.
+    static constexpr qint64 EndlessBodyLimit = qint64(64) << 20;
 
 private:
     void serve(QTcpSocket *socket);

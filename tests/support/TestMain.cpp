@@ -1,4 +1,3 @@
-#include "base/net/HttpClient.h"
 #include "base/net/RVHttpRequestManager.h"
 #include "base/prefs/LocalizedStringTables.h"
 #include "base/session/RVUserInfoData.h"
@@ -42,8 +41,6 @@ int main(int argc, char **argv)
     SharedInstance<RVUserInfoData>::Registration sessionRegistration(session);
     LocalizedStringTables stringTables(AppPaths::resourceDirectory());
     SharedInstance<LocalizedStringTables>::Registration stringTablesRegistration(stringTables);
-    HttpClient httpClient(HttpClient::apiConfiguration(), settings);
-    SharedInstance<HttpClient>::Registration httpClientRegistration(httpClient);
     RVHttpRequestManager requests(session, settings, *platform::services().reachability);
     SharedInstance<RVHttpRequestManager>::Registration requestsRegistration(requests);
 

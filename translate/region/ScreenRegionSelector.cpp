@@ -2,6 +2,7 @@
 #include "base/util/SharedInstance.h"
 
 #include "base/util/Scheduler.h"
+#include "translate/region/RegionSelectionPanel.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -20,9 +21,8 @@ void ScreenRegionSelector::show()
 {
     m_startTime = Scheduler::shared().currentDateTime();
     if (!m_panel) {
-        m_panel = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        m_panel->setAttribute(Qt::WA_TranslucentBackground);
-        m_panel->setCursor(Qt::CrossCursor);
+        m_panel = std::make_unique<RegionSelectionPanel>();
+        QObject::connect(m_panel.get(), &RegionSelectionPanel::cancelled, m_panel.get(), [this] { hiden(); });
     }
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
@@ -43,4 +43,9 @@ void ScreenRegionSelector::hiden()
 bool ScreenRegionSelector::isShowing() const
 {
     return m_panel && m_panel->isVisible();
+}
+
+QWidget *ScreenRegionSelector::panel() const
+{
+    return m_panel.get();
 }

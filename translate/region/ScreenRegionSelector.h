@@ -5,7 +5,10 @@
 
 #include <memory>
 
-// The screen-region capture: a panel over the whole screen under the mouse.
+class RegionSelectionPanel;
+
+// The screen-region capture: a panel over the whole screen under the mouse. Escape, a
+// right click and a click without a drag end it.
 class ScreenRegionSelector
 {
 public:
@@ -21,9 +24,9 @@ public:
 
     bool isShowing() const;
     QDateTime startTime() const { return m_startTime; }
-    QWidget *panel() const { return m_panel.get(); }
+    QWidget *panel() const;
 
 private:
-    std::unique_ptr<QWidget> m_panel;
+    std::unique_ptr<RegionSelectionPanel> m_panel;
     QDateTime m_startTime;
 };

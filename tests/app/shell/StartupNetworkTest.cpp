@@ -8,6 +8,7 @@
 #include "tests/support/TestTls.h"
 
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -50,12 +51,14 @@ protected:
 
     void TearDown() override { RVHttpRequestManager::sharedRVHttpRequestManager().setBaseUrl(savedBase); }
 
-    void useHosts(const QString &host)
+    void useHosts(const QString &host, const QMap<QString, QString> &more = {})
     {
-        settings.emplace(QMap<QString, QString> {
+        QMap<QString, QString> values {
             { "api/hosts", QStringList { host, host, host }.join(QLatin1Char(',')) },
             { "tls/extraCaCertificates", testsupport::testTlsMaterial().caCertificatePath },
-        });
+        };
+        values.insert(more);
+        settings.emplace(values);
     }
 
     bool launchUntilTheLinksStart()
@@ -84,14 +87,34 @@ TEST_F(StartupNetwork, TheLanguageListIsStoredThenTheLinksStart)
     EXPECT_EQ(services.steps, (QStringList { "setUiLanguageList", "startDeviceLinks" }));
     ASSERT_TRUE(services.uiLanguageList);
     EXPECT_EQ(*services.uiLanguageList, (QVariantList { QVariantMap { { "lang", "en" }, { "langName", "English" } } }));
-    ASSERT_EQ(server.requests().size(), 4u);
-    for (size_t probe = 0; probe < 3; ++probe) {
-        EXPECT_EQ(server.requests()[probe].path, ProbePath);
-        EXPECT_FALSE(server.requests()[probe].encrypted);
+    // The race ends at the first answer and cancels the other probes, which may not have gone out.
+    std::vector<testsupport::RecordedRequest> languageRequests;
+    for (const testsupport::RecordedRequest &request : server.requests()) {
+        if (request.path == LanguagesPath) {
+            languageRequests.push_back(request);
+            continue;
+        }
+        EXPECT_EQ(request.path, ProbePath);
+        EXPECT_FALSE(request.encrypted);
     }
-    EXPECT_EQ(server.requests()[3].path, LanguagesPath);
-    EXPECT_TRUE(server.requests()[3].encrypted);
-    EXPECT_EQ(server.requests()[3].query.queryItemValue("appId"), QStringLiteral("Deskloom-H5-Morva-Destop"));
+    ASSERT_EQ(languageRequests.size(), 1u);
+    EXPECT_TRUE(languageRequests[0].encrypted);
+    EXPECT_EQ(languageRequests[0].query.queryItemValue("appId"), QStringLiteral("Deskloom-H5-Morva-Destop"));
+}
+
+TEST_F(StartupNetwork, ALanguageHostThatNeverFinishesHoldsTheLinksOnlyUntilTheDeadline)
+{
+    useHosts(server.hostAndPort(), { { "http/sharedTimeoutMs", "500" } });
+    server.setReply("GET", ProbePath, CannedReply { 200, "application/json", R"({"rc":0,"msg":"m"})" });
+    server.setReply("GET", LanguagesPath,
+        CannedReply {
+            .status = 200, .contentType = "application/json", .body = " ", .endless = true, .chunkIntervalMs = 20 });
+    testsupport::StdoutCapture capture;
+
+    ASSERT_TRUE(launchUntilTheLinksStart());
+
+    EXPECT_EQ(services.steps, QStringList { "startDeviceLinks" });
+    EXPECT_TRUE(capture.text().contains(QStringLiteral("请求app UI 语言列表失败")));
 }
 
 TEST_F(StartupNetwork, AFailedLanguageRequestIsLoggedAndTheLinksStartAllTheSame)

@@ -3,10 +3,14 @@
 #include "base/util/NotificationNames.h"
 #include "home/window/HomeWindowController.h"
 #include "tests/app/shell/StartupFixture.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/StdoutCapture.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMainWindow>
+
+#include <functional>
 
 namespace
 {
@@ -126,6 +130,34 @@ TEST_F(StartupSequence, OpenAppNotificationAndReopenBringTheWindowBack)
     window->hide();
     EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(StartupSequence, ALaterLaunchShowsAHiddenMinimisedOrBuriedWindowInFront)
+{
+    delegate->applicationDidFinishLaunching();
+    QMainWindow *window = delegate->homeWc()->window();
+    QWidget other;
+    const struct {
+        const char *state;
+        std::function<void()> leave;
+    } cases[] = {
+        { "hidden", [&] { window->hide(); } },
+        { "minimised", [&] { window->showMinimized(); } },
+        { "under another window",
+            [&] {
+                other.show();
+                other.activateWindow();
+                ASSERT_TRUE(testsupport::processEventsUntil([&] { return QApplication::activeWindow() == &other; }));
+            } },
+    };
+    for (const auto &[state, leave] : cases) {
+        window->showNormal();
+        leave();
+        delegate->applicationLaunchedAgain();
+        EXPECT_TRUE(window->isVisible()) << state;
+        EXPECT_FALSE(window->isMinimized()) << state;
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return QApplication::activeWindow() == window; })) << state;
+    }
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "platform/fake/FakeReachability.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
-#include "tests/support/ManualScheduler.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/StdoutCapture.h"
 
@@ -37,6 +36,11 @@ HostBehaviour answers(const QByteArray &body, int delayMs = 0)
 }
 
 const HostBehaviour Offline {};
+// Takes the probe and never answers.
+const HostBehaviour Silent { CannedReply { 200, "application/json", {}, 600000 } };
+// Answers at once, then sends a byte of its body now and then, for ever.
+const HostBehaviour Dripping { CannedReply {
+    .status = 200, .contentType = "application/json", .body = " ", .endless = true, .chunkIntervalMs = 20 } };
 
 // Three hosts on 127.0.0.1 and a race over them with its own session and manager.
 class Race
@@ -98,7 +102,7 @@ TEST(HostRace, KeepsTheFastestHostThatAnswersRcZero)
         { "the fastest of several candidates",
             { answers(R"({"rc":0,"msg":"a"})", 300), answers(R"({"rc":0,"msg":"b"})"),
                 answers(R"({"rc":0,"msg":"c"})", 150) },
-            1, "a" },
+            1, "b" },
         { "rc 0 without msg clears the address", { answers(R"({"rc":0})"), Offline, Offline }, 0, "" },
         { "rc as the text 0", { Offline, answers(R"({"rc":"0","msg":"m"})"), Offline }, 1, "m" },
         { "no rc is no candidate", { answers(R"({"msg":"m"})"), Offline, Offline }, 2, "m" },
@@ -119,7 +123,8 @@ TEST(HostRace, KeepsTheFastestHostThatAnswersRcZero)
 
 TEST(HostRace, LogsEveryProbeAndTheWinner)
 {
-    Race race({ Offline, answers(R"({"rc":0,"msg":"m"})"), Offline });
+    // The winner answers after the refusals, which end the other probes at once.
+    Race race({ Offline, answers(R"({"rc":0,"msg":"m"})", 150), Offline });
     testsupport::StdoutCapture capture;
     ASSERT_TRUE(race.run());
     const QString log = capture.text();
@@ -135,17 +140,45 @@ TEST(HostRace, LogsEveryProbeAndTheWinner)
     EXPECT_FALSE(offlineCapture.text().contains(QStringLiteral("The fastest server is")));
 }
 
-TEST(HostRace, ATieKeepsTheHostRecordedFirst)
+TEST(HostRace, EndsAtTheFirstGoodAnswerWithoutWaitingForTheOthers)
 {
-    // On a clock that stands still every elapsed time is the same.
-    testsupport::ManualScheduler clock;
-    testsupport::ScopedScheduler scoped(clock);
-    Race race({ answers(R"({"rc":0,"msg":"first"})"), answers(R"({"rc":0,"msg":"second"})", 150), Offline });
+    // The hosts that do not answer would hold the race for the whole default deadline.
+    Race race({ Silent, answers(R"({"rc":0,"msg":"first"})"), Dripping, answers(R"({"rc":0,"msg":"later"})", 300) });
     testsupport::StdoutCapture capture;
     ASSERT_TRUE(race.run());
-    EXPECT_EQ(race.baseUrlAtCallback, race.base(0));
-    EXPECT_EQ(race.session.ipAddress(), QStringLiteral("second"));
-    EXPECT_EQ(capture.text().count(QStringLiteral(": 0.000000 seconds")), 2);
+    testsupport::processEventsFor(500);
+    EXPECT_EQ(race.callbacks, 1);
+    EXPECT_EQ(race.baseUrlAtCallback, race.base(1));
+    EXPECT_EQ(race.session.ipAddress(), QStringLiteral("first")) << "the later answer came after the end";
+    EXPECT_EQ(capture.text().count(QStringLiteral("Request time for")), 1) << qPrintable(capture.text());
+}
+
+TEST(HostRace, EndsAtTheDeadlineWhenNoHostAnswersInTime)
+{
+    testsupport::ScopedSettings settings({ { "http/sharedTimeoutMs", "300" } });
+    Race race({ Silent, Dripping, answers(R"({"rc":0,"msg":"late"})", 600000) });
+    testsupport::StdoutCapture capture;
+    ASSERT_TRUE(race.run());
+    EXPECT_EQ(race.callbacks, 1);
+    EXPECT_EQ(race.baseUrlAtCallback, race.base(2)) << "the default host";
+    EXPECT_EQ(race.session.ipAddress(), QStringLiteral("unchanged"));
+    EXPECT_EQ(capture.text().count(QStringLiteral("The request timed out")), 3) << qPrintable(capture.text());
+}
+
+TEST(HostRace, HostsAreLoggedWithoutTheirUserInformation)
+{
+    Race race({ Offline, answers(R"({"rc":0,"msg":"m"})", 150), Offline });
+    for (QString &host : race.hosts)
+        host.prepend(QStringLiteral("probe-user:s3cret@"));
+    testsupport::StdoutCapture capture;
+    ASSERT_TRUE(race.run());
+    const QString log = capture.text();
+    EXPECT_EQ(race.baseUrlAtCallback, race.base(1)) << "the setting still reaches the requests";
+    EXPECT_FALSE(log.contains(QStringLiteral("s3cret"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("probe-user"))) << qPrintable(log);
+    EXPECT_EQ(log.count(QStringLiteral("Error requesting 127.0.0.1:")), 2) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("The fastest server is: %1").arg(race.servers[0]->hostAndPort())))
+        << qPrintable(log);
 }
 
 TEST(HostRace, TheSharedRaceUsesTheConfiguredHostsAndSessionState)

@@ -9,11 +9,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 namespace
 {
@@ -159,7 +161,7 @@ TEST(HttpClient, RepliesAreJudgedOnTheirStatusMediaTypeAndBody)
     jsonClient().get(server.url(QStringLiteral("/judge")), {}, {}, status.success(), status.failure());
     ASSERT_TRUE(status.wait());
     EXPECT_EQ(status.error->status, 500);
-    EXPECT_EQ(status.error->body, R"({"e":1})");
+    EXPECT_TRUE(status.error->body.isEmpty()) << "the body of a failed status is not read";
 }
 
 TEST(HttpClient, ImmediateFailuresStillArriveLaterAndOnce)
@@ -235,14 +237,155 @@ TEST(HttpClient, TimesOutCancelsAndKeepsQueriesOutOfErrorTexts)
         << qPrintable(missing.error->description);
 }
 
-TEST(UrlRedaction, RemovesTheQueryOfEveryAddressInAText)
+TEST(HttpClient, RepliesStopAtTheSizeLimit)
 {
-    EXPECT_EQ(withoutUrlQueries(QStringLiteral(
-                  "Error transferring https://h.example/a/b?client_secret=x&y=1 - server replied: Not Found")),
-        QStringLiteral("Error transferring https://h.example/a/b - server replied: Not Found"));
-    EXPECT_EQ(withoutUrlQueries(QStringLiteral("http://a/x?t=1#frag and ws://b?k=2")),
-        QStringLiteral("http://a/x#frag and ws://b"));
-    EXPECT_EQ(withoutUrlQueries(QStringLiteral("Is it? Yes.")), QStringLiteral("Is it? Yes."));
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    testsupport::ScopedSettings settings({ { "http/maxReplyBytes", "1000" } });
+    struct Case {
+        const char *name;
+        CannedReply reply;
+        std::optional<HttpError::Kind> failure;
+    };
+    const std::vector<Case> cases {
+        { "a body at the limit", { 200, "text/plain", QByteArray(1000, 'a') }, std::nullopt },
+        { "a body past the limit", { 200, "text/plain", QByteArray(1001, 'a') }, HttpError::Kind::TooLarge },
+        { "an endless chunked body",
+            { .status = 200, .contentType = "text/plain", .body = QByteArray(16384, 'a'), .endless = true },
+            HttpError::Kind::TooLarge },
+        { "a length past the limit, before any body",
+            { .status = 200, .contentType = "text/plain", .announcedLength = 5000 }, HttpError::Kind::TooLarge },
+    };
+    // The deadline outlasts the wait: only the limit can end these requests in time.
+    const HttpClient raw(HttpClient::Configuration { 60000, {}, HttpClient::ReplyFormat::Raw });
+    for (const Case &item : cases) {
+        server.setReply("GET", "/big", item.reply);
+        Outcome outcome;
+        raw.get(server.url(QStringLiteral("/big")), {}, {}, outcome.success(), outcome.failure());
+        ASSERT_TRUE(outcome.wait()) << item.name;
+        if (item.failure) {
+            ASSERT_TRUE(outcome.error) << item.name;
+            EXPECT_EQ(outcome.error->kind, *item.failure)
+                << item.name << ": " << qPrintable(outcome.error->description);
+        } else {
+            ASSERT_TRUE(outcome.reply) << item.name << ": " << qPrintable(outcome.error->description);
+            EXPECT_EQ(outcome.reply->body.size(), 1000) << item.name;
+        }
+    }
+}
+
+TEST(HttpClient, TheHeadersAloneDecideAWrongStatusOrMediaType)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    // Bodies that never end: only the headers can end these requests before the deadline.
+    auto dripping = [](int status, const QByteArray &type) {
+        return CannedReply {
+            .status = status, .contentType = type, .body = "x", .endless = true, .chunkIntervalMs = 50
+        };
+    };
+    const std::vector<std::tuple<const char *, CannedReply, HttpError::Kind>> cases {
+        { "server error", dripping(500, "application/json"), HttpError::Kind::Status },
+        { "not found", dripping(404, "text/plain"), HttpError::Kind::Status },
+        { "a media type not accepted", dripping(200, "text/html"), HttpError::Kind::ContentType },
+    };
+    const HttpClient client(HttpClient::Configuration { 60000, { "application/json" }, HttpClient::ReplyFormat::Json });
+    for (const auto &[name, reply, kind] : cases) {
+        server.setReply("GET", "/page", reply);
+        Outcome outcome;
+        client.get(server.url(QStringLiteral("/page")), {}, {}, outcome.success(), outcome.failure());
+        ASSERT_TRUE(outcome.wait()) << name;
+        ASSERT_TRUE(outcome.error) << name;
+        EXPECT_EQ(outcome.error->kind, kind) << name;
+        EXPECT_EQ(outcome.error->status, reply.status) << name;
+    }
+}
+
+TEST(HttpClient, TheDeadlineCountsFromTheStartWhateverArrives)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    server.setReply("GET", "/drip",
+        CannedReply {
+            .status = 200, .contentType = "application/json", .body = " ", .endless = true, .chunkIntervalMs = 20 });
+    testsupport::ScopedSettings settings({ { "http/sharedTimeoutMs", "300" } });
+    Outcome outcome;
+    HttpClient::sharedClient().get(server.url(QStringLiteral("/drip")), {}, {}, outcome.success(), outcome.failure());
+    ASSERT_TRUE(outcome.wait()) << "a byte now and then keeps no request alive";
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->kind, HttpError::Kind::TimedOut);
+}
+
+TEST(HttpClient, RedirectsAreFollowedOnlyWithinTheOrigin)
+{
+    HttpTestServer origin;
+    HttpTestServer other;
+    ASSERT_TRUE(origin.listen());
+    ASSERT_TRUE(other.listen());
+    const QByteArray elsewhere = other.url(QStringLiteral("/collect")).toEncoded();
+    const QByteArray sameOrigin = origin.url(QStringLiteral("/new")).toEncoded();
+    auto redirect = [](int status, const QByteArray &location) {
+        return CannedReply { .status = status, .contentType = "text/plain", .headers = { { "Location", location } } };
+    };
+    origin.setReply("POST", "/login", redirect(307, elsewhere));
+    origin.setReply("GET", "/moved", redirect(302, elsewhere));
+    origin.setReply("POST", "/old", redirect(307, sameOrigin));
+    origin.setReply("POST", "/new", CannedReply { 200, "application/json", R"({"ok":1})" });
+    other.setReply("POST", "/collect", CannedReply { 200, "application/json", "{}" });
+    other.setReply("GET", "/collect", CannedReply { 200, "application/json", "{}" });
+    const HttpClient::Headers token { { "Authorization", "Bearer t0ken" } };
+    const QVariantMap body { { "token", "t0ken" } };
+
+    Outcome posted;
+    jsonClient().post(origin.url(QStringLiteral("/login")), body, HttpClient::BodyEncoding::Json, token,
+        posted.success(), posted.failure());
+    ASSERT_TRUE(posted.wait());
+    Outcome fetched;
+    jsonClient().get(origin.url(QStringLiteral("/moved")), {}, token, fetched.success(), fetched.failure());
+    ASSERT_TRUE(fetched.wait());
+    for (const Outcome *refused : { &posted, &fetched }) {
+        ASSERT_TRUE(refused->error) << "a redirect to another origin fails";
+        EXPECT_EQ(refused->error->kind, HttpError::Kind::Status);
+    }
+    EXPECT_EQ(posted.error->status, 307);
+    EXPECT_EQ(fetched.error->status, 302);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_TRUE(other.requests().empty()) << "the other origin is never contacted";
+
+    Outcome moved;
+    jsonClient().post(origin.url(QStringLiteral("/old")), body, HttpClient::BodyEncoding::Json, token, moved.success(),
+        moved.failure());
+    ASSERT_TRUE(moved.wait());
+    ASSERT_TRUE(moved.reply) << qPrintable(moved.error->description);
+    const auto &followed = origin.requests().back();
+    EXPECT_EQ(followed.path, QStringLiteral("/new"));
+    EXPECT_EQ(followed.headers.value("authorization"), "Bearer t0ken");
+    EXPECT_EQ(QJsonDocument::fromJson(followed.body).object().value("token").toString(), QStringLiteral("t0ken"));
+}
+
+TEST(UrlRedaction, RemovesTheQueryAndUserInformationOfEveryAddressInAText)
+{
+    const std::vector<std::pair<QString, QString>> cases {
+        { "Error transferring https://h.example/a/b?client_secret=x&y=1 - server replied: Not Found",
+            "Error transferring https://h.example/a/b - server replied: Not Found" },
+        { "http://a/x?t=1#frag and ws://b?k=2", "http://a/x#frag and ws://b" },
+        { "Is it? Yes.", "Is it? Yes." },
+        { "Error transferring http://user:pa55@h.example:8080/api?t=1 - x",
+            "Error transferring http://h.example:8080/api - x" },
+        { "https://user@h.example and https://u:p@ss@h2.example/", "https://h.example and https://h2.example/" },
+        { "mail me@h.example about http://h.example/a@b", "mail me@h.example about http://h.example/a@b" },
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(withoutUrlSecrets(text), expected) << qPrintable(text);
+
+    const std::vector<std::pair<QString, QString>> hosts {
+        { "api.example", "api.example" },
+        { "127.0.0.1:8080", "127.0.0.1:8080" },
+        { "user:pass@api.example:8443", "api.example:8443" },
+        { "user:p@ss@api.example", "api.example" },
+    };
+    for (const auto &[host, expected] : hosts)
+        EXPECT_EQ(hostWithoutUserInfo(host), expected) << qPrintable(host);
 }
 
 } // namespace

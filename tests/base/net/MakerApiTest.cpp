@@ -205,16 +205,20 @@ TEST_F(MakerApi, WithoutABaseTheRequestFailsLaterAndOnce)
     EXPECT_TRUE(api.requests().empty());
 }
 
-TEST_F(MakerApi, ManagerFailuresAreLoggedWithoutTheQuery)
+TEST_F(MakerApi, ManagerFailuresAreLoggedWithoutTheQueryOrUserInformation)
 {
+    manager.setBaseUrl(QStringLiteral("https://api-user:s3cret@%1/api").arg(api.hostAndPort()));
     testsupport::StdoutCapture capture;
     Outcome outcome;
     manager.getAppUILanguseWithSuccess(outcome.success(), outcome.failure());
     ASSERT_TRUE(outcome.wait());
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->status, 404);
-    EXPECT_TRUE(capture.text().contains(QStringLiteral("请求失败---"))) << qPrintable(capture.text());
-    EXPECT_FALSE(capture.text().contains(AppId)) << qPrintable(capture.text());
+    const QString log = capture.text();
+    EXPECT_TRUE(log.contains(QStringLiteral("请求失败---"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(AppId)) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("s3cret"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("api-user"))) << qPrintable(log);
 }
 
 TEST_F(MakerApi, StatisticsSendTheCountAsANumberWithTheTokenAndSerial)

@@ -1,7 +1,9 @@
 #include "base/storage/UserDefaults.h"
+#include "tests/support/ManualScheduler.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -75,20 +77,76 @@ TEST(UserDefaults, RemovingTheDomainForgetsEverythingOnDisk)
     EXPECT_FALSE(UserDefaults(path).contains(QStringLiteral("b")));
 }
 
-TEST(UserDefaults, FileIsPrivateAndABrokenFileStartsEmptyWithALogLine)
+TEST(UserDefaults, FileIsPrivate)
 {
     const QString path = freshFile();
     UserDefaults(path).setBool(true, QStringLiteral("x"));
     EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
 
+QByteArray contentsOf(const QString &path)
+{
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("{ not json");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct UnreadableCase {
+    const char *name;
+    QByteArray contents;
+    QString reason;
+};
+
+void PrintTo(const UnreadableCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class UnreadableFile : public ::testing::TestWithParam<UnreadableCase>
+{
+};
+
+TEST_P(UnreadableFile, IsKeptAsideAndReportedLaterWhileTheStoreStartsEmpty)
+{
+    const UnreadableCase &c = GetParam();
+    const QString path = freshFile();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.contents);
     file.close();
+    testsupport::ManualScheduler clock;
+    testsupport::ScopedScheduler scopedClock(clock);
+
     testsupport::StdoutCapture capture;
-    UserDefaults broken(path);
-    EXPECT_FALSE(broken.contains(QStringLiteral("x")));
-    EXPECT_TRUE(capture.text().contains(QStringLiteral("not valid JSON")));
+    UserDefaults defaults(path);
+
+    const QString aside = path + QStringLiteral(".corrupt-20240305-090741-000");
+    EXPECT_EQ(contentsOf(aside), c.contents) << "the unreadable file is kept beside the store";
+    ASSERT_TRUE(defaults.loadProblem());
+    EXPECT_TRUE(defaults.loadProblem()->contains(path)) << qPrintable(*defaults.loadProblem());
+    EXPECT_TRUE(defaults.loadProblem()->contains(c.reason)) << qPrintable(*defaults.loadProblem());
+    EXPECT_TRUE(defaults.loadProblem()->contains(aside)) << qPrintable(*defaults.loadProblem());
+    EXPECT_TRUE(capture.text().isEmpty()) << "the line waits for the log file: " << qPrintable(capture.text());
+    EXPECT_FALSE(defaults.contains(QStringLiteral("kStoredVersionKey")));
+
+    defaults.setBool(true, QStringLiteral("x"));
+    EXPECT_TRUE(UserDefaults(path).boolForKey(QStringLiteral("x")));
+    EXPECT_EQ(contentsOf(aside), c.contents) << "writing the store leaves the copy alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreadableFile,
+    ::testing::Values(UnreadableCase { "Garbage", "{ not json", "is not valid JSON" },
+        UnreadableCase { "Truncated", R"({"kStoredVersionKey": "2.1)", "is not valid JSON" },
+        UnreadableCase { "Empty", "", "is not valid JSON" },
+        UnreadableCase { "NoObject", "[1, 2]", "holds no JSON object" }),
+    [](const ::testing::TestParamInfo<UnreadableCase> &info) { return std::string(info.param.name); });
+
+TEST(UserDefaults, ReadableOrMissingFileHasNoProblemAndNoCopy)
+{
+    const QString path = freshFile();
+    EXPECT_FALSE(UserDefaults(path).loadProblem()) << "missing";
+    UserDefaults(path).setString(QStringLiteral("2.1.10"), QStringLiteral("kStoredVersionKey"));
+    EXPECT_FALSE(UserDefaults(path).loadProblem()) << "readable";
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList { QStringLiteral("UserDefaults.json") });
 }
 
 } // namespace

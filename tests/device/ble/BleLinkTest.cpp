@@ -72,6 +72,8 @@ protected:
     {
         NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::RefreshView), &m_observer,
             [this](const QVariant &) { ++refreshViews; });
+        NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(NotificationName::MouseLost), &m_observer, [this](const QVariant &) { ++mouseLosses; });
     }
 
     // Moves the clock in steps of 10 ms and lets the central answer after each.
@@ -116,6 +118,7 @@ protected:
     testsupport::BleLinkHarness link { central };
     BluetoothService &service = link.service;
     int refreshViews = 0;
+    int mouseLosses = 0;
 
 private:
     QObject m_observer;
@@ -275,6 +278,7 @@ TEST_F(BleLinkTest, MouseDisconnectingInBluetoothModeClearsTheRecordAndIsFoundAg
     EXPECT_TRUE(record().sn.isEmpty());
     EXPECT_EQ(record().deviceConnectionMode, 0);
     EXPECT_EQ(refreshViews, 2);
+    EXPECT_EQ(mouseLosses, 1) << "a held key's session must end";
     EXPECT_FALSE(service.connected());
     EXPECT_FALSE(service.discoveredPeripheral().has_value());
     EXPECT_EQ(central.cancelledConnections, QStringList { kMouse });
@@ -302,6 +306,7 @@ TEST_F(BleLinkTest, MouseDisconnectingWhileTheRecordIsInUsbModeKeepsTheRecordBut
     central.deliverAll();
     EXPECT_EQ(link.session.mouseInfoItem(), usbMouse);
     EXPECT_EQ(refreshViews, 0);
+    EXPECT_EQ(mouseLosses, 0);
     EXPECT_TRUE(service.connected());
     EXPECT_EQ(service.discoveredPeripheral(), kMouse);
     EXPECT_TRUE(service.isWaitingForConnect());

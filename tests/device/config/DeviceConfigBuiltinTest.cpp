@@ -1,5 +1,6 @@
 #include "base/session/RVUserInfoData.h"
 #include "device/config/DeviceConfigManger.h"
+#include "tests/support/FileOpenRecorder.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -7,10 +8,14 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 
 namespace
@@ -55,6 +60,26 @@ QColor colourOf(const std::optional<QString> &text)
 {
     const QImage image = decodePictureText(text);
     return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+bool makeFifo(const QString &path)
+{
+    return QProcess::execute(QStringLiteral("mkfifo"), { path }) == 0;
+}
+
+// Runs work on a second thread. Work that does not end soon is taken to be stuck opening
+// the FIFO for reading: opening its other end (which never blocks for read-write) lets it
+// go on to an empty read, so a fault fails the test instead of hanging it.
+bool finishesWithoutAWriter(const std::function<void()> &work, const QString &fifo)
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
+        return true;
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        QFile writer(fifo);
+        writer.open(QIODevice::ReadWrite);
+    }
+    return false;
 }
 
 // A "DeviceConfigs" tree: model 7 twice ("07" and "07.Seven"), a symbolic link to it,
@@ -221,6 +246,53 @@ TEST_F(DeviceConfigBuiltin, FullLoadFillsTheModelJsonPicturesAndImageNames)
 
     EXPECT_TRUE(m_log.contains(QStringLiteral("File: device.json")));
     EXPECT_TRUE(m_log.contains(QStringLiteral("File: notes.txt")));
+}
+
+TEST_F(DeviceConfigBuiltin, FullLoadOpensOnlyTheDeviceJsonAndTheNamedPictures)
+{
+    const QString seven = m_configs + QStringLiteral("/07.Seven");
+    QFile large(seven + QStringLiteral("/firmware.bin"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(64 * 1024 * 1024)) << "sparse: large to read, nothing on disk";
+    large.close();
+    testsupport::FileOpenRecorder opened(seven);
+    ASSERT_TRUE(opened.isRecording());
+
+    load(7);
+
+    const QStringList names = opened.openedNames();
+    EXPECT_TRUE(names.contains(QStringLiteral("device.json"))) << qPrintable(names.join(' '));
+    EXPECT_TRUE(names.contains(QStringLiteral("brand.png")));
+    EXPECT_FALSE(names.contains(QStringLiteral("firmware.bin"))) << qPrintable(names.join(' '));
+    EXPECT_FALSE(names.contains(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(m_log.contains(QStringLiteral("File: firmware.bin"))) << "still listed";
+    EXPECT_EQ(m_manager.localModel().device, "Seven");
+}
+
+TEST_F(DeviceConfigBuiltin, PictureNamedByAFifoIsNothingAndNeverBlocks)
+{
+    const QString folder = m_configs + QStringLiteral("/55.Fifo");
+    writeText(folder + QStringLiteral("/device.json"),
+        R"({"device": "Fifo", "brandImage": "pipe.png", "productImage": "device.png"})");
+    writeImage(folder + QStringLiteral("/device.png"), Qt::magenta, { 16, 16 });
+    const QString fifo = folder + QStringLiteral("/pipe.png");
+    ASSERT_TRUE(makeFifo(fifo));
+
+    std::optional<QString> direct;
+    EXPECT_TRUE(finishesWithoutAWriter(
+        [&] {
+            load(55);
+            direct = DeviceConfigManger::getTheImagAccordingToThePath(fifo);
+        },
+        fifo))
+        << "the load waited for a writer to the FIFO";
+
+    EXPECT_EQ(m_manager.localModel().device, "Fifo");
+    EXPECT_FALSE(m_manager.brandImageBase64Str());
+    EXPECT_EQ(colourOf(m_manager.deviceImageBase64Str()), QColor(Qt::magenta));
+    EXPECT_TRUE(m_log.contains(QStringLiteral("Picture \"pipe.png\" is not a regular file inside")))
+        << qPrintable(m_log);
+    EXPECT_FALSE(direct);
 }
 
 TEST_F(DeviceConfigBuiltin, NextModelReplacesOnlyWhatItsFolderProvides)

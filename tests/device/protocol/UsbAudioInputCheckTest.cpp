@@ -52,6 +52,16 @@ TEST_F(ReportParserUsbAudioInput, MatchingIdentificationMarksAudioInsideTheRepor
              e.pid = QStringLiteral("0xCA10");
          }) },
             6 },
+        { "ids read up to the first other character, as the known-mouse test reads them", {},
+            { matchingExcept([](auto &e) {
+                e.vid = QStringLiteral(" ABC8h");
+                e.pid = QStringLiteral("CA10h");
+            }) },
+            6 },
+        { "the model read as its leading integer", {},
+            { matchingExcept([](auto &e) { e.model = QStringLiteral("265a"); }) }, 6 },
+        { "a model that starts with no digit", {},
+            { matchingExcept([](auto &e) { e.model = QStringLiteral("a265"); }) }, 1 },
         { "no raw audio", {}, { matchingExcept([](auto &e) { e.rawdata = false; }) }, 1 },
         { "another product string", {}, { other }, 1 },
         { "another model", {}, { matchingExcept([](auto &e) { e.model = QStringLiteral("264"); }) }, 1 },

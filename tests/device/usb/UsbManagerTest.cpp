@@ -44,6 +44,8 @@ protected:
     {
         NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::RefreshView), &observer,
             [this](const QVariant &) { ++refreshViews; });
+        NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(NotificationName::MouseLost), &observer, [this](const QVariant &) { ++mouseLosses; });
     }
 
     void attachMouse(const QString &path = kMouse, quint16 usagePage = 0xFF02)
@@ -55,6 +57,7 @@ protected:
     testsupport::ScopedScheduler schedulerScope { scheduler };
     QObject observer;
     int refreshViews = 0;
+    int mouseLosses = 0;
 };
 
 TEST(UsbLinkSelection, PicksTheMouseInterfaceAndTheLoaderByUsagePageAndKnownPair)
@@ -185,6 +188,7 @@ TEST_F(UsbLink, UnplugInUsbModeEmptiesTheRecordOncePerKnownInterface)
     EXPECT_FALSE(manager.hasOpenDevice());
     backend.remove(kSecondInterface);
     EXPECT_EQ(refreshViews, 3);
+    EXPECT_EQ(mouseLosses, 2) << "a held key's session must end";
 
     scheduler.advance(1000);
     EXPECT_TRUE(backend.writes.isEmpty()) << "the pending requests find no mouse";
@@ -202,6 +206,7 @@ TEST_F(UsbLink, UnplugWhileTheRecordIsInBluetoothModeChangesNothing)
     EXPECT_EQ(mouse().sn, "tovu120056789abc");
     EXPECT_EQ(manager.deviceRef()->path, kMouse);
     EXPECT_EQ(refreshViews, 0);
+    EXPECT_EQ(mouseLosses, 0);
 
     testsupport::StdoutCapture capture;
     manager.sendHidData(bytes("0a032234"));

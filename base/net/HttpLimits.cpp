@@ -1,0 +1,39 @@
+#include "base/net/HttpLimits.h"
+
+#include "base/storage/ServiceSettings.h"
+
+namespace HttpLimits
+{
+
+namespace
+{
+
+int positive(const ServiceSettings &settings, const QString &key, int fallback)
+{
+    const int value = settings.intValue(key, fallback);
+    return value > 0 ? value : fallback;
+}
+
+} // namespace
+
+int sharedTimeoutMs(const ServiceSettings &settings)
+{
+    return positive(settings, QStringLiteral("http/sharedTimeoutMs"), FallbackSharedTimeoutMs);
+}
+
+int requestTimeoutMs(const ServiceSettings &settings)
+{
+    return positive(settings, QStringLiteral("http/requestTimeoutMs"), FallbackRequestTimeoutMs);
+}
+
+int sessionTimeoutMs(const ServiceSettings &settings)
+{
+    return positive(settings, QStringLiteral("http/sessionTimeoutMs"), FallbackSessionTimeoutMs);
+}
+
+qint64 maxReplyBytes(const ServiceSettings &settings)
+{
+    return positive(settings, QStringLiteral("http/maxReplyBytes"), int(FallbackMaxReplyBytes));
+}
+
+} // namespace HttpLimits

@@ -1,0 +1,13 @@
+#include "platform/CurrentUser.h"
+
+#include <unistd.h>
+
+namespace platform
+{
+
+uint currentUserId()
+{
+    return geteuid();
+}
+
+} // namespace platform
