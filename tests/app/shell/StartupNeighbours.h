@@ -13,6 +13,7 @@
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/usb/UsbManager.h"
 #include "platform/PlatformServices.h"
+#include "tests/device/protocol/NullParserNeighbours.h"
 
 #include <type_traits>
 
@@ -36,18 +37,8 @@ struct StartupNeighbours {
     SharedInstance<DeviceConfigManger>::Registration configRegistration { config };
     LanguageManger language { defaults, config, *platform::services().systemLocale, AppPaths::resourceDirectory() };
     SharedInstance<LanguageManger>::Registration languageRegistration { language };
-    NullUsbLinkQuery noUsb;
-    NullKeyEventSink noKeys;
-    NullAudioReportDecoder noAudio;
-    NullDpiTableSink noDpi;
-    NullIdentificationSource noIdentifications;
-    ConnectionDataManager parser { { .usbLink = noUsb,
-        .bleLink = bluetooth,
-        .keyEvents = noKeys,
-        .audioDecoder = noAudio,
-        .dpiTable = noDpi,
-        .identifications = noIdentifications,
-        .session = session } };
+    testsupport::NullParserNeighbours nulls;
+    ConnectionDataManager parser { nulls.around(session, nullptr, &bluetooth) };
     BluetoothManager bluetoothManager { parser };
     BluetoothService bluetooth { *platform::services().bleCentral, bluetoothManager, session };
     UsbManager usb {

@@ -4,6 +4,7 @@
 #include "device/ble/BluetoothManager.h"
 #include "device/ble/BluetoothService.h"
 #include "device/protocol/ConnectionDataManager.h"
+#include "tests/device/protocol/NullParserNeighbours.h"
 #include "tests/device/protocol/ReportParserFakes.h"
 
 namespace testsupport
@@ -31,19 +32,8 @@ struct BleLinkHarness {
     RelayedBleLinkQuery query;
     RVUserInfoData session;
     RecordingKeyEventSink keys;
-    NullBleLinkQuery noBle;
-    NullUsbLinkQuery noUsb;
-    NullKeyEventSink noKeys;
-    NullAudioReportDecoder noAudio;
-    NullDpiTableSink noDpi;
-    NullIdentificationSource noIdentifications;
-    ConnectionDataManager parser { { .usbLink = noUsb,
-        .bleLink = query,
-        .keyEvents = keys,
-        .audioDecoder = noAudio,
-        .dpiTable = noDpi,
-        .identifications = noIdentifications,
-        .session = session } };
+    testsupport::NullParserNeighbours nulls;
+    ConnectionDataManager parser { nulls.around(session, nullptr, &query, &keys) };
     BluetoothManager manager { parser };
     BluetoothService service;
 };

@@ -4,6 +4,7 @@
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/usb/UsbManager.h"
 #include "platform/fake/FakeHidBackend.h"
+#include "tests/device/protocol/NullParserNeighbours.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -53,19 +54,8 @@ struct UsbLinkHarness {
     RVUserInfoData session;
     platform::FakeHidBackend backend;
     QList<QJsonObject> pidList { identification(QStringLiteral("0xABC8"), QStringLiteral("0xC109")) };
-    NullBleLinkQuery noBle;
-    NullUsbLinkQuery noUsb;
-    NullKeyEventSink noKeys;
-    NullAudioReportDecoder noAudio;
-    NullDpiTableSink noDpi;
-    NullIdentificationSource noIdentifications;
-    ConnectionDataManager parser { ConnectionDataManager::Collaborators { .usbLink = manager,
-        .bleLink = noBle,
-        .keyEvents = noKeys,
-        .audioDecoder = noAudio,
-        .dpiTable = noDpi,
-        .identifications = noIdentifications,
-        .session = session } };
+    testsupport::NullParserNeighbours nulls;
+    ConnectionDataManager parser { nulls.around(session, &manager) };
     UsbManager manager { UsbManager::Collaborators {
         .backend = backend, .parser = parser, .session = session, .pidList = pidList } };
 };

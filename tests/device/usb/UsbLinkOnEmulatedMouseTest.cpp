@@ -2,6 +2,7 @@
 #include "base/util/NotificationNames.h"
 #include "device/protocol/SendDataManage.h"
 #include "platform/linux/LinuxHidBackend.h"
+#include "tests/device/protocol/NullParserNeighbours.h"
 #include "tests/device/usb/EmulatedHidBus.h"
 #include "tests/device/usb/UsbLinkHarness.h"
 #include "tests/support/ManualScheduler.h"
@@ -99,19 +100,8 @@ struct LinuxUsbLink {
     RVUserInfoData session;
     platform::LinuxHidBackend backend;
     QList<QJsonObject> pidList { testsupport::identification(QStringLiteral("0xABC8"), QStringLiteral("0xC109")) };
-    NullBleLinkQuery noBle;
-    NullUsbLinkQuery noUsb;
-    NullKeyEventSink noKeys;
-    NullAudioReportDecoder noAudio;
-    NullDpiTableSink noDpi;
-    NullIdentificationSource noIdentifications;
-    ConnectionDataManager parser { ConnectionDataManager::Collaborators { .usbLink = manager,
-        .bleLink = noBle,
-        .keyEvents = noKeys,
-        .audioDecoder = noAudio,
-        .dpiTable = noDpi,
-        .identifications = noIdentifications,
-        .session = session } };
+    testsupport::NullParserNeighbours nulls;
+    ConnectionDataManager parser { nulls.around(session, &manager) };
     UsbManager manager { UsbManager::Collaborators {
         .backend = backend, .parser = parser, .session = session, .pidList = pidList } };
     QObject observer;
