@@ -8,6 +8,7 @@
 #include "platform/LoginItem.h"
 #include "platform/Pasteboard.h"
 #include "platform/Reachability.h"
+#include "platform/ScreenCapture.h"
 #include "platform/ScreenLock.h"
 #include "platform/StatusItem.h"
 #include "platform/StdioRedirect.h"
@@ -35,6 +36,7 @@ struct Services {
     std::unique_ptr<KeySynth> keySynth;
     std::unique_ptr<ActiveApplication> activeApplication;
     std::unique_ptr<ScreenLock> screenLock;
+    std::unique_ptr<ScreenCapture> screenCapture;
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<Workspace> workspace;
 };

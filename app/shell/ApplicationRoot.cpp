@@ -65,5 +65,7 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .config = m_config,
           .language = m_language,
           .session = m_session })
+    , m_speechPanelBinding(m_speechView)
+    , m_textActionsBinding(m_actions)
 {
 }

@@ -2,6 +2,8 @@
 
 #include "app/bindings/AppWindowsBinding.h"
 #include "app/bindings/KeyActionBinding.h"
+#include "app/bindings/SpeechPanelBinding.h"
+#include "app/bindings/TextActionsBinding.h"
 #include "app/bindings/VoiceCommandBinding.h"
 #include "app/bindings/VoiceInputBinding.h"
 #include "app/shell/AppDelegate.h"
@@ -22,17 +24,21 @@
 #include "device/config/DeviceConfigManger.h"
 #include "device/config/MKeyManager.h"
 #include "device/input/RVKeyboardEventManager.h"
+#include "device/permissions/PermissionPage.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/protocol/DeviceAudioReportDecoder.h"
 #include "device/protocol/DpiTableSink.h"
 #include "device/protocol/SBCUtil.h"
 #include "device/protocol/SendDataManage.h"
 #include "device/usb/UsbManager.h"
+#include "home/bridge/BridgeRouter.h"
+#include "home/ports/SelectionTranslation.h"
 #include "keys/PressEventManager.h"
 #include "keys/RVActionManager.h"
 #include "keys/SystemPermissions.h"
 #include "keys/TranslationRelay.h"
 #include "keys/UsageStatistics.h"
+#include "translate/ports/OcrRequest.h"
 #include "translate/region/ScreenRegionSelector.h"
 #include "ui/RVToastManager.h"
 #include "voice/commands/SearchCmdManager.h"
@@ -135,4 +141,11 @@ private:
     NullSystemPermissions m_permissions;
     PressEventManager m_pressEvents;
     SharedInstance<PressEventManager>::Registration m_pressEventsRegistration { m_pressEvents };
+    // The ports that the coming features consume, bound now so that each arrives wired.
+    NullPermissionPage m_permissionPage;
+    NullOcrRequest m_ocrRequest;
+    SpeechPanelBinding m_speechPanelBinding;
+    TextActionsBinding m_textActionsBinding;
+    NullSelectionTranslation m_selectionTranslation;
+    BridgeRouter m_bridgeRouter;
 };

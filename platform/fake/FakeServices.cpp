@@ -7,6 +7,7 @@
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeReachability.h"
+#include "platform/fake/FakeScreenCapture.h"
 #include "platform/fake/FakeScreenLock.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/FakeStdioRedirect.h"
@@ -30,6 +31,7 @@ Services makeFakeServices()
     installed.keySynth = std::make_unique<FakeKeySynth>();
     installed.activeApplication = std::make_unique<FakeActiveApplication>();
     installed.screenLock = std::make_unique<FakeScreenLock>();
+    installed.screenCapture = std::make_unique<FakeScreenCapture>();
     installed.pasteboard = std::make_unique<FakePasteboard>();
     installed.workspace = std::make_unique<FakeWorkspace>();
     return installed;

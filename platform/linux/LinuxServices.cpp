@@ -7,6 +7,7 @@
 #include "platform/linux/LinuxReachability.h"
 #include "platform/linux/LinuxStdioRedirect.h"
 #include "platform/linux/LinuxSystemLocale.h"
+#include "platform/linux/RootWindowScreenCapture.h"
 #include "platform/linux/SessionScreenLock.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/X11ActiveApplication.h"
@@ -50,6 +51,7 @@ void installLinuxServices(const QString &desktopEntry)
     installed.keySynth = std::make_unique<X11KeySynth>(QGuiApplication::platformName());
     installed.activeApplication = std::make_unique<X11ActiveApplication>();
     installed.screenLock = std::make_unique<SessionScreenLock>();
+    installed.screenCapture = std::make_unique<RootWindowScreenCapture>();
     installed.pasteboard = std::make_unique<ClipboardPasteboard>();
     installed.workspace = std::make_unique<DesktopWorkspace>();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "device/config/KeyFunctionNumber.h"
+#include "voice/engines/AudioAsrSuperServiceDelegate.h"
 
 // The controller of voice sessions: key dispatch starts a session when a voice key is held
 // and ends it at the release. It keeps the last session's function and key code; speech
-// recognition itself comes with its engines. Main thread only.
-class AudioMonitorServiceManger
+// recognition itself comes with its engines, which report their text to it. Main thread,
+// except where said.
+class AudioMonitorServiceManger : public AudioAsrSuperServiceDelegate
 {
 public:
     static AudioMonitorServiceManger &sharedAudioMonitorServiceManger();
@@ -19,6 +21,8 @@ public:
     void startSpeechRecognition(KeyFunctionNumber keyType, qint64 pressType);
     // The release code replaces the press code. Safe when no session runs.
     void endSpeechRecognition(qint64 releaseCode);
+    // Any thread. Only logs the result until the panel and the routing exist.
+    void backAudioIdentificationText(const QString &text, AsrResultType type) override;
 
     KeyFunctionNumber keyType() const { return m_keyType; }
     qint64 pressType() const { return m_pressType; }
