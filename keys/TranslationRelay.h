@@ -21,7 +21,7 @@ public:
         = 0;
 };
 
-// Stands in until the relay's request exists: every request fails with a line in the log.
+// A relay that is not there: every request fails, later, with a line in the log.
 class NullTranslationRelay : public TranslationRelay
 {
 public:

@@ -4,6 +4,7 @@
 #include "app/bindings/KeyActionBinding.h"
 #include "app/bindings/SpeechPanelBinding.h"
 #include "app/bindings/TextActionsBinding.h"
+#include "app/bindings/TranslationRelayBinding.h"
 #include "app/bindings/VoiceCommandBinding.h"
 #include "app/bindings/VoiceInputBinding.h"
 #include "app/shell/AppDelegate.h"
@@ -36,7 +37,6 @@
 #include "keys/PressEventManager.h"
 #include "keys/RVActionManager.h"
 #include "keys/SystemPermissions.h"
-#include "keys/TranslationRelay.h"
 #include "keys/UsageStatistics.h"
 #include "translate/ports/OcrRequest.h"
 #include "translate/region/ScreenRegionSelector.h"
@@ -127,7 +127,7 @@ private:
     SharedInstance<SearchCmdManager>::Registration m_commandsRegistration { m_commands };
     ScreenRegionSelector m_regionSelector;
     SharedInstance<ScreenRegionSelector>::Registration m_regionSelectorRegistration { m_regionSelector };
-    NullTranslationRelay m_translationRelay;
+    TranslationRelayBinding m_translationRelay;
     VoiceCommandBinding m_voiceCommandBinding;
     RVActionManager m_actions;
     SharedInstance<RVActionManager>::Registration m_actionsRegistration { m_actions };

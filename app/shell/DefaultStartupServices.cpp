@@ -33,7 +33,7 @@ void DefaultStartupServices::loadDeviceConfigurations(const QString &folder)
 
 void DefaultStartupServices::requestOcrToken()
 {
-    AppLog("The OCR token request is not built yet");
+    HqHTTPRequest::getBaiduOcrToken();
 }
 
 void DefaultStartupServices::raceHosts(std::function<void()> done)

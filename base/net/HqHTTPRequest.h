@@ -39,4 +39,17 @@ public:
     static HttpTask getTabListWithParameters(const QVariantMap &parameters, Success success, Failure failure);
     // Goes to the development host, not the raced one.
     static HttpTask checkDeviceOtaUpdateWithParameters(const QVariantMap &parameters, Success success, Failure failure);
+
+    // The services outside the maker's API (addresses and credentials: OutsideServices).
+    // Fetches the OCR access token for the run; a failure is logged.
+    static HttpTask getBaiduOcrToken();
+    // Recognises the text of a Base64 image; without a token one token request goes first.
+    static HttpTask baiduCharacterRecognitionWithImageUrlcode(const QString &image, Success success, Failure failure);
+    // The maker's translation relay; it takes no source language.
+    static HttpTask httpGoogleTranslateRequestWithQ(
+        const QString &text, const QString &from, const QString &to, Success success, Failure failure);
+    static HttpTask httpBaiduTranslateRequestWithQ(
+        const QString &text, const QString &from, const QString &to, Success success, Failure failure);
+    // The signature of a Baidu translation form, from its "appid", "q" and "salt".
+    static QString generateSignWithBaiduDict(const QVariantMap &fields);
 };

@@ -31,6 +31,11 @@ int sessionTimeoutMs(const ServiceSettings &settings)
     return positive(settings, QStringLiteral("http/sessionTimeoutMs"), FallbackSessionTimeoutMs);
 }
 
+int translationTimeoutMs(const ServiceSettings &settings)
+{
+    return positive(settings, QStringLiteral("http/translationTimeoutMs"), FallbackTranslationTimeoutMs);
+}
+
 qint64 maxReplyBytes(const ServiceSettings &settings)
 {
     return positive(settings, QStringLiteral("http/maxReplyBytes"), int(FallbackMaxReplyBytes));

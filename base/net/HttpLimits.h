@@ -13,6 +13,7 @@ namespace HttpLimits
 inline constexpr int FallbackSharedTimeoutMs = 30000;
 inline constexpr int FallbackRequestTimeoutMs = 60000;
 inline constexpr int FallbackSessionTimeoutMs = 15000;
+inline constexpr int FallbackTranslationTimeoutMs = 30000;
 inline constexpr qint64 FallbackMaxReplyBytes = qint64(4) << 20;
 
 // http/sharedTimeoutMs: the shared client (the host probes and the maker's API).
@@ -21,6 +22,8 @@ int sharedTimeoutMs(const ServiceSettings &settings);
 int requestTimeoutMs(const ServiceSettings &settings);
 // http/sessionTimeoutMs: the request manager's session client.
 int sessionTimeoutMs(const ServiceSettings &settings);
+// http/translationTimeoutMs: the request manager's direct translation requests.
+int translationTimeoutMs(const ServiceSettings &settings);
 // http/maxReplyBytes: the largest reply body any client reads.
 qint64 maxReplyBytes(const ServiceSettings &settings);
 

@@ -26,6 +26,7 @@ public:
     using Success = ApiReply::ObjectSuccess;
     using Failure = HttpClient::Failure;
     using NetworkStatusCallback = std::function<void(int status)>;
+    using TextSuccess = std::function<void(const QString &text)>;
 
     static RVHttpRequestManager &sharedRVHttpRequestManager();
 
@@ -55,6 +56,25 @@ public:
     void baiduTranslationStatisticsWord(qint64 count);
     // Posts the fields with this launch's log file as a multipart form.
     void httpSendFeedbackWithParameters(const QVariantMap &parameters, Success success, Failure failure);
+
+    // The services outside the maker's API, each on a client of its own (addresses and
+    // credentials: OutsideServices).
+    // Baidu translation; the text's length goes to the statistics as soon as it is sent. A
+    // reply without a "trans_result" list fails with Kind::UnexpectedJson and the reply as
+    // the error's body.
+    void httpBaiduTranslateRequestWithQ(
+        const QString &text, const QString &from, const QString &to, TextSuccess success, Failure failure);
+    // The signature of a Baidu translation form, from its "appid", "q" and "salt".
+    QString generateSignWithBaiduDict(const QVariantMap &fields) const;
+    // Google's translation web endpoint, directly.
+    void httpGoogleTranslateRequestWithQ(
+        const QString &text, const QString &from, const QString &to, TextSuccess success, Failure failure);
+    // The OCR token as a POST; the reply goes to success and is not kept.
+    void getBaiduOcrTokenSuccess(Success success, Failure failure);
+    // Recognises the text of a Base64 image; without a token one token request goes first.
+    void baiduCharacterRecognitionWithImageUrlcode(const QString &image, Success success, Failure failure);
+    // Posts recognised text to the local chat application; the outcome is only logged.
+    void sendMessageBots(const QString &text);
 
 private:
     void reachabilityStatusChanged(int status);

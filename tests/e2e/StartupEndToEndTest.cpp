@@ -46,7 +46,9 @@ public:
         QFile settings(root + QStringLiteral("/settings.ini"));
         settings.open(QIODevice::WriteOnly);
         settings.write(
-            QStringLiteral("[api]\nhosts=%1,%1,%1\ndevelopmentHost=%1\nfeedbackHost=%1\n").arg(closedHost).toUtf8());
+            QStringLiteral("[api]\nhosts=%1,%1,%1\ndevelopmentHost=%1\nfeedbackHost=%1\n[ocr]\nbase=https://%1\n")
+                .arg(closedHost)
+                .toUtf8());
         settings.close();
 
         m_environment = QProcessEnvironment::systemEnvironment();

@@ -268,7 +268,7 @@ TEST_F(KeyActions, WithoutTheRelayTheCompletionStillReceivesATextToShow)
     EXPECT_TRUE(results.isEmpty()) << "later, not from inside the call";
     EXPECT_TRUE(testsupport::processEventsUntil([&results] { return !results.isEmpty(); }));
     EXPECT_EQ(results, QStringList { "The translation service is not available" });
-    EXPECT_TRUE(log.text().contains(QStringLiteral("The translation relay is not built yet")));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("The translation relay is not available")));
 }
 
 TEST_F(KeyActions, OnlyANonEmptyTextGoesToTheVoiceCommands)

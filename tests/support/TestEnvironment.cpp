@@ -1,6 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -15,6 +16,19 @@ std::unique_ptr<QTemporaryDir> &root()
 {
     static std::unique_ptr<QTemporaryDir> folder;
     return folder;
+}
+
+// The outside services ship with their real hosts; no test reaches them unless it points
+// them at a server of its own.
+void keepOutsideServicesLocal(const QString &configFolder)
+{
+    QFile file(configFolder + QLatin1String("/deskloom.ini"));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write("[ocr]\nbase=https://ocr.test.invalid\n"
+                   "[baiduTranslate]\nbase=https://baidu-translate.test.invalid\n"
+                   "[googleTranslate]\nbase=https://google-translate.test.invalid\n"
+                   "[relay]\nbase=http://relay.test.invalid\n");
+    }
 }
 
 void setFolder(const char *variable, const QString &path)
@@ -37,6 +51,7 @@ void isolateFromUserFiles()
     setFolder("XDG_RUNTIME_DIR", base + QLatin1String("/runtime"));
     setFolder("DESKLOOM_DOCUMENTS_DIR", base + QLatin1String("/documents"));
     setFolder("DESKLOOM_CONFIG_DIR", base + QLatin1String("/deskloom-config"));
+    keepOutsideServicesLocal(base + QLatin1String("/deskloom-config"));
     qputenv("DESKLOOM_SETTINGS", QFile::encodeName(base + QLatin1String("/test-settings.ini")));
     qputenv("DESKLOOM_RESOURCES_DIR", DESKLOOM_TEST_RESOURCE_DIR);
 }

@@ -4,10 +4,15 @@
 #include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeHidBackend.h"
 #include "tests/device/usb/UsbLinkHarness.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/ReportFixtures.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -146,6 +151,29 @@ TEST_F(ApplicationRootTest, KeyReportsReachKeyDispatchAndTheVoiceSession)
     EXPECT_EQ(voice.pressType(), 22);
     scheduler.advance(500);
     EXPECT_FALSE(overlay.isShowing());
+}
+
+// Translations asked of the key actions go to the relay of the settings and come back.
+TEST_F(ApplicationRootTest, KeyActionsTranslateThroughTheRelay)
+{
+    ApplicationRoot root(platform, paths());
+    testsupport::HttpTestServer relay;
+    ASSERT_TRUE(relay.listen());
+    testsupport::ScopedSettings settings({ { "relay/base", QStringLiteral("http://") + relay.hostAndPort() } });
+    relay.setReply("POST", QStringLiteral("/translate/gTranslateV2"),
+        testsupport::CannedReply { 200, "application/json",
+            R"({"resp_code":"0","datas":{"data":{"translations":[{"translatedText":"Good day"}]}}})" });
+
+    QStringList results;
+    RVActionManager::sharedRVActionManager().requestTranslateText(QStringLiteral("你好"), QStringLiteral("zh"),
+        QStringLiteral("en"), [&results](const QString &result) { results << result; });
+
+    ASSERT_TRUE(testsupport::processEventsUntil([&results] { return !results.isEmpty(); }));
+    EXPECT_EQ(results, QStringList { QStringLiteral("Good day") });
+    ASSERT_EQ(relay.requests().size(), 1u);
+    const QJsonObject body = QJsonDocument::fromJson(relay.requests()[0].body).object();
+    EXPECT_EQ(body.value("q").toString(), QStringLiteral("你好"));
+    EXPECT_EQ(body.value("target").toString(), QStringLiteral("en"));
 }
 
 } // namespace

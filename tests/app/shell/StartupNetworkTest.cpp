@@ -102,6 +102,29 @@ TEST_F(StartupNetwork, TheLanguageListIsStoredThenTheLinksStart)
     EXPECT_EQ(languageRequests[0].query.queryItemValue("appId"), QStringLiteral("Deskloom-H5-Morva-Destop"));
 }
 
+TEST_F(StartupNetwork, TheOcrTokenIsFetchedAndKeptForTheRun)
+{
+    useHosts(server.hostAndPort(), { { "ocr/base", QStringLiteral("https://") + server.hostAndPort() } });
+    server.setReply("GET", ProbePath, CannedReply { 200, "application/json", R"({"rc":0,"msg":"m"})" });
+    server.setReply("GET", LanguagesPath, CannedReply { 200, "application/json", R"({"resp_code":"0","datas":[]})" });
+    server.setReply("GET", QStringLiteral("/oauth/2.0/token"),
+        CannedReply { 200, "application/json", R"({"access_token":"token-of-this-run","expires_in":2592000})" });
+
+    ASSERT_TRUE(launchUntilTheLinksStart());
+
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [this] { return neighbours.language.accessToken() == QStringLiteral("token-of-this-run"); }));
+    size_t tokenRequests = 0;
+    for (const testsupport::RecordedRequest &request : server.requests()) {
+        if (request.path != QStringLiteral("/oauth/2.0/token"))
+            continue;
+        ++tokenRequests;
+        EXPECT_TRUE(request.encrypted);
+        EXPECT_EQ(request.query.queryItemValue("grant_type"), QStringLiteral("client_credentials"));
+    }
+    EXPECT_EQ(tokenRequests, 1u);
+}
+
 TEST_F(StartupNetwork, ALanguageHostThatNeverFinishesHoldsTheLinksOnlyUntilTheDeadline)
 {
     useHosts(server.hostAndPort(), { { "http/sharedTimeoutMs", "500" } });
