@@ -32,7 +32,7 @@ struct CloudDeviceModel;
 // main window loads the connected model's folder in full. The rest of the application
 // reads a model's settings through the effective-setting getters. It also answers the
 // connected model's web tabs, which the user may edit and which are kept per model in the
-// table "FMDBDeviceConfigKey". Main thread only.
+// table "FMDBDeviceConfigKey", and the partner pages' addresses. Main thread only.
 class DeviceConfigManger : public DeviceSettingSource
 {
 public:
@@ -147,6 +147,12 @@ public:
     // Extra tabs ({"tabName", "tabUrl"}) shown before the device home page.
     const QList<QJsonObject> &tabList() const { return m_tabList; }
     void setTabList(const QList<QJsonObject> &list) { m_tabList = list; }
+
+    // A partner tab's address with the query its partner key (encryptParam) selects; the
+    // address unchanged for any other key, and when an input or a secret is missing.
+    QString getUrl(const QString &url, const QString &encryptParam) const;
+    // The repeating-key XOR of the "Brevon" query under its scrambling key (a setting).
+    QByteArray xor_encrypt(const QByteArray &data) const;
 
     // The device home page, where usage statistics are sent; null once its view is gone.
     ScriptHost *webView() const { return m_webView; }
