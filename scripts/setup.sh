@@ -17,6 +17,8 @@ packages=(
     libhidapi-dev libudev-dev
     # key functions that open applications: desktop entries launched through GIO
     libglib2.0-dev
+    # the partner pages' AES queries (OpenSSL EVP)
+    libssl-dev
     # run: the SQLite driver of Qt SQL (the application database)
     libqt6sql6-sqlite
     # run: the system's certificate authorities for HTTPS

@@ -15,7 +15,7 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
     , m_stringTables(paths.resources)
     , m_requests(m_session, m_settings, *platform.reachability)
     , m_database(paths.database)
-    , m_config(m_session, m_defaults)
+    , m_config(m_session, m_defaults, m_database, m_language)
     , m_language(m_defaults, m_config, *platform.systemLocale, paths.resources)
     , m_keys(m_defaults, m_config)
     , m_identifications(m_config, m_session)

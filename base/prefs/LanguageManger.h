@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/prefs/DeviceSettingSource.h"
+#include "base/prefs/InterfaceTextTables.h"
 #include "base/storage/UserDefaults.h"
 #include "platform/SystemLocale.h"
 
@@ -22,7 +23,7 @@
 // store is made. Beside them it holds the OCR access token and the server's list of
 // interface languages (not stored), and translates Chinese texts and language names
 // through the bundle's language tables. Main thread only.
-class LanguageManger
+class LanguageManger : public InterfaceTextTables
 {
 public:
     // Language lists of the bundle's "google_language" file.
@@ -107,8 +108,8 @@ public:
     // The bundle's "ui_language" object, read on first use and kept.
     const QJsonObject &uiLanguageParams() const;
     // The Chinese source texts, and the texts of the interface language.
-    QJsonObject chianLanguages() const;
-    QJsonObject appLanguages() const;
+    QJsonObject chianLanguages() const override;
+    QJsonObject appLanguages() const override;
     // A Chinese text or language name in the interface language; the text itself when
     // the tables do not know it.
     QString getTransLanguage(const QString &chinese) const;

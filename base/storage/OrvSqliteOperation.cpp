@@ -284,15 +284,20 @@ void OrvSqliteOperation::delectDataBaseWithtableName(
 void OrvSqliteOperation::delectDataBaseWithtableName(
     const QString &tableName, const SqliteCondition &sqlStr, Completion completed)
 {
-    if (sqlStr.text.trimmed().isEmpty()) {
-        report(completed, false, NoCondition);
-        return;
+    QString error;
+    const bool success = deleteRows(tableName, sqlStr, &error);
+    report(completed, success, error);
+}
+
+bool OrvSqliteOperation::deleteRows(const QString &tableName, const SqliteCondition &condition, QString *error)
+{
+    if (condition.text.trimmed().isEmpty()) {
+        *error = NoCondition;
+        return false;
     }
     SqlNames quote;
-    const QString statement = QStringLiteral("DELETE FROM %1 WHERE %2").arg(quote(tableName), sqlStr.text);
-    QString error;
-    const bool success = quote.accepted(&error) && execute(statement, optionalTexts(sqlStr.values), &error);
-    report(completed, success, error);
+    const QString statement = QStringLiteral("DELETE FROM %1 WHERE %2").arg(quote(tableName), condition.text);
+    return quote.accepted(error) && execute(statement, optionalTexts(condition.values), error);
 }
 
 void OrvSqliteOperation::delectAllDataBaseWithtableName(const QString &tableName, Completion completed)

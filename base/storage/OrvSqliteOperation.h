@@ -71,6 +71,13 @@ public:
     void insertsDataBaseWithtableName(
         const QString &tableName, const QList<Model> &modelArr, BatchInsertCompletion<Model> completed);
 
+    // Deletes the rows of the condition and inserts the models, in one transaction: when a
+    // statement fails, the table stays as it was. The completion gets the models not stored
+    // (all of them, or none) and the database's error message.
+    template<typename Model>
+    void replaceDataBaseWithtableName(const QString &tableName, const SqliteCondition &deleted,
+        const QList<Model> &modelArr, BatchUpdateCompletion<Model> completed);
+
     void delectDataBaseWithtableName(
         const QString &tableName, const QString &fieldName, const QString &fieldNameValue, Completion completed);
     // selectType 0: rows meeting every condition; 1: any of them; other values: no row.
@@ -113,6 +120,7 @@ private:
     // keyColumn must be one of the record's properties; its value (or NULL) selects the rows.
     bool updateValues(const QString &tableName, const QString &keyColumn, const QStringList &propertyNames,
         const SqliteValues &values, QString *error);
+    bool deleteRows(const QString &tableName, const SqliteCondition &condition, QString *error);
     QList<SqliteRow> selectRows(const QString &tableName, const QString &condition, const QStringList &values);
     // Runs writeOne for 0..count-1 in one transaction under the batch semaphore, which is
     // released before the result is handed back, so a caller's callback may start a batch.
@@ -152,6 +160,20 @@ void OrvSqliteOperation::insertsDataBaseWithtableName(
     });
     if (result.ran && completed)
         completed(result.succeeded ? QList<Model>() : modelArr);
+}
+
+template<typename Model>
+void OrvSqliteOperation::replaceDataBaseWithtableName(const QString &tableName, const SqliteCondition &deleted,
+    const QList<Model> &modelArr, BatchUpdateCompletion<Model> completed)
+{
+    // Step 0 deletes, step n inserts model n - 1.
+    const BatchResult result = runBatch(modelArr.size() + 1, [&](qsizetype index, QString *error) {
+        if (index == 0)
+            return deleteRows(tableName, deleted, error);
+        return insertValues(tableName, OrvSqliteTool::propertiesApsFieldNameModel(modelArr[index - 1]), error);
+    });
+    if (completed)
+        completed(result.succeeded ? QList<Model>() : modelArr, result.error);
 }
 
 template<typename Model>

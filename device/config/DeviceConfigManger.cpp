@@ -2,6 +2,7 @@
 #include "base/util/SharedInstance.h"
 
 #include "base/storage/AppPaths.h"
+#include "base/storage/OrvSqliteTables.h"
 #include "base/util/AppLog.h"
 #include "base/util/ContainedPath.h"
 #include "base/util/JsonFields.h"
@@ -87,11 +88,15 @@ DeviceConfigManger &DeviceConfigManger::sharedDeviceConfigManger()
     return SharedInstance<DeviceConfigManger>::get();
 }
 
-DeviceConfigManger::DeviceConfigManger(RVUserInfoData &session, UserDefaults &defaults)
+DeviceConfigManger::DeviceConfigManger(
+    RVUserInfoData &session, UserDefaults &defaults, OrvSqliteOperation &database, const InterfaceTextTables &texts)
     : m_session(session)
     , m_defaults(defaults)
+    , m_database(database)
+    , m_texts(texts)
 {
     setCloudImageSource(nullptr);
+    m_database.createTableWithtableName(OrvSqliteTables::DeviceConfigKey, DeviceConfigModel());
 }
 
 void DeviceConfigManger::setCloudImageSource(const CloudImageSource *source)

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "base/prefs/DeviceSettingSource.h"
+#include "base/prefs/InterfaceTextTables.h"
 #include "base/session/RVUserInfoData.h"
+#include "base/storage/OrvSqliteOperation.h"
 #include "base/storage/UserDefaults.h"
 #include "device/config/CloudImageSource.h"
+#include "device/config/DeviceConfigModel.h"
 #include "device/config/KeyFunctionNumber.h"
 #include "device/config/LocalDeviceModel.h"
 #include "device/config/ScriptHost.h"
 
 #include <QColor>
 #include <QFileInfoList>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -26,13 +30,17 @@ struct CloudDeviceModel;
 // one subfolder per model ("07.Name" belongs to model 7), each holding "device.json" and
 // the pictures it names. Start-up scans every model for its USB identifications; the
 // main window loads the connected model's folder in full. The rest of the application
-// reads a model's settings through the effective-setting getters. Main thread only.
+// reads a model's settings through the effective-setting getters. It also answers the
+// connected model's web tabs, which the user may edit and which are kept per model in the
+// table "FMDBDeviceConfigKey", and the partner pages' addresses. Main thread only.
 class DeviceConfigManger : public DeviceSettingSource
 {
 public:
     static DeviceConfigManger &sharedDeviceConfigManger();
 
-    DeviceConfigManger(RVUserInfoData &session, UserDefaults &defaults);
+    // Creates the web-tab table unless it exists. texts is only used after construction.
+    DeviceConfigManger(RVUserInfoData &session, UserDefaults &defaults, OrvSqliteOperation &database,
+        const InterfaceTextTables &texts);
     DeviceConfigManger(const DeviceConfigManger &) = delete;
     DeviceConfigManger &operator=(const DeviceConfigManger &) = delete;
 
@@ -112,6 +120,40 @@ public:
     QString getTransImageBase64Str() const;
     std::optional<QString> getTitleImage() const;
 
+    // Web tabs of the connected model. The tabs the main window shows, in order: the AI
+    // pages, then the device home page (no address).
+    QList<DeviceConfigModel> getTabList();
+    // The AI pages: the configured tabs, merged with the user's stored edits when the model
+    // allows editing (showHiddenTab).
+    QList<DeviceConfigModel> getAiList();
+    // A tab's name code in the interface language, or in Chinese; the code when unknown.
+    QString getTabName(const QString &code) const;
+    QString getChinaTabName(const QString &code) const;
+    // Stores the user's edited list as the pages send it.
+    void updateAiList(const QJsonArray &list);
+    // The configured tabs: the cloud configuration's (without its "/index.html" pages) while
+    // the session holds one, else the built-in "devTab" list.
+    QList<QJsonObject> getDeviceTabs() const;
+    QList<DeviceConfigModel> getLocalTabModels() const;
+    QList<DeviceConfigModel> getTabModels(const QList<QJsonObject> &list) const;
+    // The stored tabs of the connected model, of several rows with one name the last.
+    QList<DeviceConfigModel> getFmdbCurrentDeviceTabList();
+    void saveAiTabToFmdb(const QList<DeviceConfigModel> &list);
+    // isces: merge the configuration (the list is not used); otherwise store the pages' list.
+    void updataFmdb(const QList<QJsonObject> &list, bool isces);
+    // The selected tab, kept until another is selected.
+    const std::optional<DeviceConfigModel> &tabModel() const { return m_tabModel; }
+    void setTabModel(const DeviceConfigModel &model) { m_tabModel = model; }
+    // Extra tabs ({"tabName", "tabUrl"}) shown before the device home page.
+    const QList<QJsonObject> &tabList() const { return m_tabList; }
+    void setTabList(const QList<QJsonObject> &list) { m_tabList = list; }
+
+    // A partner tab's address with the query its partner key (encryptParam) selects; the
+    // address unchanged for any other key, and when an input or a secret is missing.
+    QString getUrl(const QString &url, const QString &encryptParam) const;
+    // The repeating-key XOR of the "Brevon" query under its scrambling key (a setting).
+    QByteArray xor_encrypt(const QByteArray &data) const;
+
     // The device home page, where usage statistics are sent; null once its view is gone.
     ScriptHost *webView() const { return m_webView; }
     void setWebView(ScriptHost *view) { m_webView = view; }
@@ -134,9 +176,18 @@ private:
     std::optional<QString> builtinText(const QString &key) const;
     QVariant builtinSetting(const QString &key, const QString &fallback) const;
     KeyFunctionNumber fallbackKeyDefault(const QString &key, bool longPress);
+    qint64 connectedModelNumber() const;
+    // The model number, the name before translation and the position's identifier.
+    DeviceConfigModel numbered(DeviceConfigModel model, qint64 index) const;
+    void replaceStoredTabs(const QList<DeviceConfigModel> &tabs, bool logOutcome);
+    void insertNewTabs(const QList<DeviceConfigModel> &records, const QList<DeviceConfigModel> &kept);
 
     RVUserInfoData &m_session;
     UserDefaults &m_defaults;
+    OrvSqliteOperation &m_database;
+    const InterfaceTextTables &m_texts;
+    std::optional<DeviceConfigModel> m_tabModel;
+    QList<QJsonObject> m_tabList;
     const CloudImageSource *m_cloudImages;
     QPointer<ScriptHost> m_webView;
     bool m_isLocalFile = false;

@@ -2,6 +2,8 @@
 
 #include "base/util/JsonFields.h"
 
+#include <QJsonArray>
+
 DeviceTabModel DeviceTabModel::fromJson(const QJsonObject &object)
 {
     DeviceTabModel tab;
@@ -14,4 +16,18 @@ DeviceTabModel DeviceTabModel::fromJson(const QJsonObject &object)
     tab.mark = JsonFields::textList(object, QStringLiteral("mark"));
     tab.encryptParam = JsonFields::text(object, QStringLiteral("encryptParam"));
     return tab;
+}
+
+QJsonObject DeviceTabModel::toJson() const
+{
+    return {
+        { QStringLiteral("tabId"), tabId },
+        { QStringLiteral("tabName"), tabName },
+        { QStringLiteral("hidden"), hidden },
+        { QStringLiteral("edited"), edited },
+        { QStringLiteral("remark"), remark },
+        { QStringLiteral("url"), url },
+        { QStringLiteral("mark"), QJsonArray::fromStringList(mark) },
+        { QStringLiteral("encryptParam"), encryptParam },
+    };
 }

@@ -16,4 +16,5 @@ struct DeviceTabModel {
     QString encryptParam; // partner key that selects the page address query
 
     static DeviceTabModel fromJson(const QJsonObject &object);
+    QJsonObject toJson() const;
 };

@@ -97,7 +97,10 @@ public:
     QStringList calls;
     RVUserInfoData session;
     UserDefaults defaults { m_defaultsPath };
-    DeviceConfigManger config { session, defaults };
+    OrvSqliteOperation database { testsupport::makeTemporaryFolder(QStringLiteral("database"))
+        + QStringLiteral("/OrvSqliteDataBase.sqlite") };
+    NoInterfaceTexts texts;
+    DeviceConfigManger config { session, defaults, database, texts };
     MKeyManager keys { defaults, config };
     LanguageManger language { defaults, config, m_locale, AppPaths::resourceDirectory() };
     RecordingVoiceInput voice { calls };

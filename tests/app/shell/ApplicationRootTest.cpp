@@ -1,4 +1,5 @@
 #include "app/shell/ApplicationRoot.h"
+#include "base/storage/OrvSqliteTables.h"
 #include "base/util/SharedInstance.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeBleCentral.h"
@@ -63,6 +64,20 @@ TEST_F(ApplicationRootTest, RegistersEachObjectItBuiltAndStartsNothing)
     EXPECT_FALSE(SharedInstance<ConnectionDataManager>::exists()) << "torn down and unregistered";
     EXPECT_FALSE(SharedInstance<PressEventManager>::exists());
     EXPECT_TRUE(SharedInstance<Scheduler>::exists()) << "the test process's own foundation is back";
+}
+
+// The web-tab table exists once the root is built, and tab names come from the
+// interface-text tables of the root's preferences.
+TEST_F(ApplicationRootTest, WebTabsHaveTheirTableAndTheInterfaceTexts)
+{
+    ApplicationRoot root(platform, paths());
+    EXPECT_TRUE(OrvSqliteOperation::shareOperation().dataBase().tables().contains(OrvSqliteTables::DeviceConfigKey));
+
+    const QJsonObject chinese = LanguageManger::sharedLanguageManger().chianLanguages();
+    ASSERT_FALSE(chinese.isEmpty());
+    const QString code = chinese.begin().key();
+    EXPECT_EQ(DeviceConfigManger::sharedDeviceConfigManger().getChinaTabName(code + QStringLiteral("_H5")),
+        chinese.begin().value().toString());
 }
 
 // The USB link feeds the parser, which asks that link about the mouse.

@@ -33,7 +33,8 @@ struct StartupNeighbours {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     OrvSqliteOperation database { OrvSqliteOperation::defaultDatabasePath() };
     SharedInstance<OrvSqliteOperation>::Registration databaseRegistration { database };
-    DeviceConfigManger config { session, defaults };
+    NoInterfaceTexts texts;
+    DeviceConfigManger config { session, defaults, database, texts };
     SharedInstance<DeviceConfigManger>::Registration configRegistration { config };
     LanguageManger language { defaults, config, *platform::services().systemLocale, AppPaths::resourceDirectory() };
     SharedInstance<LanguageManger>::Registration languageRegistration { language };

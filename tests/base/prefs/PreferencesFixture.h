@@ -38,7 +38,7 @@ protected:
         m_prefs.reset();
         m_config.reset();
         m_defaults = std::make_unique<UserDefaults>(m_path);
-        m_config = std::make_unique<DeviceConfigManger>(m_session, *m_defaults);
+        m_config = std::make_unique<DeviceConfigManger>(m_session, *m_defaults, m_database, m_texts);
         loadConnectedModel();
     }
 
@@ -57,7 +57,11 @@ protected:
     QString m_path = testsupport::makeTemporaryFolder(QStringLiteral("prefs")) + QStringLiteral("/UserDefaults.json");
     QString m_resources = AppPaths::resourceDirectory();
     std::unique_ptr<UserDefaults> m_defaults = std::make_unique<UserDefaults>(m_path);
-    std::unique_ptr<DeviceConfigManger> m_config = std::make_unique<DeviceConfigManger>(m_session, *m_defaults);
+    OrvSqliteOperation m_database { testsupport::makeTemporaryFolder(QStringLiteral("database"))
+        + QStringLiteral("/OrvSqliteDataBase.sqlite") };
+    NoInterfaceTexts m_texts;
+    std::unique_ptr<DeviceConfigManger> m_config
+        = std::make_unique<DeviceConfigManger>(m_session, *m_defaults, m_database, m_texts);
     std::unique_ptr<LanguageManger> m_prefs;
 
 private:

@@ -352,6 +352,38 @@ TEST_F(SqliteMapper, BatchInsertThatFailsMidwayStoresNothingAndReportsTheBatch)
     EXPECT_EQ(tabIds(tabs()), (QStringList { "t0", "t5" })) << "the next batch runs normally";
 }
 
+TEST_F(SqliteMapper, ReplaceDeletesAndInsertsInOneTransaction)
+{
+    createTabs();
+    insertTabs(
+        { sampleTab(1, QStringLiteral("a")), sampleTab(2, QStringLiteral("b")), sampleTab(1, QStringLiteral("c")) });
+    const SqliteCondition ofDevice1 { QStringLiteral("deviceNumer = ?"), { QStringLiteral("1") } };
+
+    QList<SampleTabRecord> failed { SampleTabRecord() };
+    QString error = QStringLiteral("unset");
+    const auto completion = [&](const QList<SampleTabRecord> &f, const QString &e) {
+        failed = f;
+        error = e;
+    };
+    operation->replaceDataBaseWithtableName<SampleTabRecord>(
+        Table, ofDevice1, { sampleTab(1, QStringLiteral("d")), sampleTab(1, QStringLiteral("e")) }, completion);
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(tabIds(tabs()), (QStringList { "b", "d", "e" }));
+
+    sql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Tabs WHEN NEW.tabId = 'bad' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QList<SampleTabRecord> batch { sampleTab(1, QStringLiteral("f")), sampleTab(1, QStringLiteral("bad")) };
+    operation->replaceDataBaseWithtableName<SampleTabRecord>(Table, ofDevice1, batch, completion);
+    EXPECT_EQ(failed, batch);
+    EXPECT_EQ(error, QStringLiteral("refused"));
+    EXPECT_EQ(tabIds(tabs()), (QStringList { "b", "d", "e" })) << "the deleted rows come back";
+
+    operation->replaceDataBaseWithtableName<SampleTabRecord>(Table, ofDevice1, {}, completion);
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(tabIds(tabs()), QStringList { "b" }) << "an empty list only deletes";
+}
+
 TEST_F(SqliteMapper, EmptyBatchCallsNothingAndReleasesTheBatchLock)
 {
     createTabs();

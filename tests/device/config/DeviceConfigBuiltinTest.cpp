@@ -166,7 +166,10 @@ protected:
     QString m_configs;
     QString m_log;
     RVUserInfoData m_session;
-    DeviceConfigManger m_manager { m_session, UserDefaults::standardUserDefaults() };
+    OrvSqliteOperation m_database { testsupport::makeTemporaryFolder(QStringLiteral("database"))
+        + QStringLiteral("/OrvSqliteDataBase.sqlite") };
+    NoInterfaceTexts m_texts;
+    DeviceConfigManger m_manager { m_session, UserDefaults::standardUserDefaults(), m_database, m_texts };
 };
 
 TEST_F(DeviceConfigBuiltin, ScanCollectsEveryIdentificationWithAPidAndCountsEveryEntry)

@@ -99,7 +99,10 @@ public:
     RVUserInfoData m_session;
     UserDefaults m_defaults { testsupport::makeTemporaryFolder(QStringLiteral("defaults"))
         + QStringLiteral("/UserDefaults.json") };
-    DeviceConfigManger m_manager { m_session, m_defaults };
+    OrvSqliteOperation m_database { testsupport::makeTemporaryFolder(QStringLiteral("database"))
+        + QStringLiteral("/OrvSqliteDataBase.sqlite") };
+    NoInterfaceTexts m_texts;
+    DeviceConfigManger m_manager { m_session, m_defaults, m_database, m_texts };
 };
 
 struct GetterRow {

@@ -56,7 +56,7 @@ protected:
     {
         m_keys.reset();
         m_defaults = std::make_unique<UserDefaults>(m_path);
-        m_config = std::make_unique<DeviceConfigManger>(m_session, *m_defaults);
+        m_config = std::make_unique<DeviceConfigManger>(m_session, *m_defaults, m_database, m_texts);
         m_config->listFilesAndDirectoriesAt(m_tree.path());
         m_keys = std::make_unique<MKeyManager>(*m_defaults, *m_config);
     }
@@ -69,7 +69,11 @@ protected:
     QString m_path
         = testsupport::makeTemporaryFolder(QStringLiteral("defaults")) + QStringLiteral("/UserDefaults.json");
     std::unique_ptr<UserDefaults> m_defaults = std::make_unique<UserDefaults>(m_path);
-    std::unique_ptr<DeviceConfigManger> m_config = std::make_unique<DeviceConfigManger>(m_session, *m_defaults);
+    OrvSqliteOperation m_database { testsupport::makeTemporaryFolder(QStringLiteral("database"))
+        + QStringLiteral("/OrvSqliteDataBase.sqlite") };
+    NoInterfaceTexts m_texts;
+    std::unique_ptr<DeviceConfigManger> m_config
+        = std::make_unique<DeviceConfigManger>(m_session, *m_defaults, m_database, m_texts);
     std::unique_ptr<MKeyManager> m_keys = std::make_unique<MKeyManager>(*m_defaults, *m_config);
 };
 

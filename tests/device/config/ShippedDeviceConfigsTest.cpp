@@ -162,7 +162,9 @@ TEST(ShippedDeviceConfigs, EveryModelLoadsWithAllItsPictures)
         auto mouse = std::make_shared<RVMouseInfoItem>();
         mouse->deviceNum = modelNumberOf(folder);
         session.setMouseInfoItem(mouse);
-        DeviceConfigManger manager(session, UserDefaults::standardUserDefaults());
+        OrvSqliteOperation database(OrvSqliteOperation::defaultDatabasePath());
+        NoInterfaceTexts texts;
+        DeviceConfigManger manager(session, UserDefaults::standardUserDefaults(), database, texts);
         manager.listFilesAndDirectoriesAt(shippedFolder());
 
         SCOPED_TRACE(qPrintable(folder.fileName()));
@@ -184,7 +186,9 @@ TEST(ShippedDeviceConfigs, EveryModelLoadsWithAllItsPictures)
 TEST(ShippedDeviceConfigs, ScanKnowsTheUsbPairsOfEveryModel)
 {
     RVUserInfoData session;
-    DeviceConfigManger manager(session, UserDefaults::standardUserDefaults());
+    OrvSqliteOperation database(OrvSqliteOperation::defaultDatabasePath());
+    NoInterfaceTexts texts;
+    DeviceConfigManger manager(session, UserDefaults::standardUserDefaults(), database, texts);
     manager.getAllDeviceConfigDatas(shippedFolder());
 
     QSet<QString> pairs;

@@ -201,7 +201,9 @@ TEST_F(UdevRule, GivesTheSeatUserEveryShippedMouse)
     }
 
     RVUserInfoData session;
-    DeviceConfigManger configs(session, UserDefaults::standardUserDefaults());
+    OrvSqliteOperation database(OrvSqliteOperation::defaultDatabasePath());
+    NoInterfaceTexts texts;
+    DeviceConfigManger configs(session, UserDefaults::standardUserDefaults(), database, texts);
     configs.getAllDeviceConfigDatas(AppPaths::resourcePath(QStringLiteral("DeviceConfigs")));
     ASSERT_FALSE(configs.pidList().isEmpty());
     QSet<QString> shipped { QStringLiteral("abc8:ca10") };

@@ -26,7 +26,10 @@ TEST(VoiceCommands, OpenFileOpensTheMKeysFileOrFolder)
 
     RVUserInfoData session;
     UserDefaults defaults(testsupport::makeTemporaryFolder(QStringLiteral("defaults")) + QStringLiteral("/d.json"));
-    DeviceConfigManger config(session, defaults);
+    OrvSqliteOperation database(
+        testsupport::makeTemporaryFolder(QStringLiteral("database")) + QStringLiteral("/OrvSqliteDataBase.sqlite"));
+    NoInterfaceTexts texts;
+    DeviceConfigManger config(session, defaults, database, texts);
     MKeyManager keys(defaults, config);
     platform::FakeWorkspace workspace;
     SearchCmdManager commands(keys, workspace);

@@ -36,7 +36,10 @@ protected:
     RVUserInfoData session;
     UserDefaults defaults { testsupport::makeTemporaryFolder(QStringLiteral("overlay"))
         + QStringLiteral("/UserDefaults.json") };
-    DeviceConfigManger config { session, defaults };
+    OrvSqliteOperation database { testsupport::makeTemporaryFolder(QStringLiteral("database"))
+        + QStringLiteral("/OrvSqliteDataBase.sqlite") };
+    NoInterfaceTexts texts;
+    DeviceConfigManger config { session, defaults, database, texts };
     LanguageManger language { defaults, config, locale, AppPaths::resourceDirectory() };
     RVSpeechViewShow overlay { language, config };
 };
