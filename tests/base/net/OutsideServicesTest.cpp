@@ -1,9 +1,11 @@
 #include "base/net/OutsideServices.h"
 #include "base/net/HqHTTPRequest.h"
 #include "base/net/RVHttpRequestManager.h"
+#include "base/prefs/InterfaceTextTables.h"
 #include "base/prefs/LanguageManger.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/AppPaths.h"
+#include "base/storage/OrvSqliteOperation.h"
 #include "base/storage/ServiceSettings.h"
 #include "base/storage/UserDefaults.h"
 #include "base/util/SharedInstance.h"
@@ -140,7 +142,10 @@ protected:
     RVUserInfoData session;
     UserDefaults defaults { testsupport::makeTemporaryFolder(QStringLiteral("outside"))
         + QStringLiteral("/UserDefaults.json") };
-    DeviceConfigManger config { session, defaults };
+    OrvSqliteOperation database { testsupport::makeTemporaryFolder(QStringLiteral("outside-database"))
+        + QStringLiteral("/database.sqlite") };
+    NoInterfaceTexts texts;
+    DeviceConfigManger config { session, defaults, database, texts };
     LanguageManger language { defaults, config, locale, AppPaths::resourceDirectory() };
     SharedInstance<LanguageManger>::Registration languageRegistration { language };
     platform::FakeReachability reachability;
