@@ -13,6 +13,8 @@ packages=(
     libxtst-dev
     # the mouse's microphone audio (SBC and mSBC)
     libsbc-dev
+    # unpacking the device image packages of the cloud configurations (minizip over zlib)
+    libminizip-dev zlib1g-dev
     # the USB link: hidraw properties (hidapi) and hot-plug events (libudev)
     libhidapi-dev libudev-dev
     # key functions that open applications: desktop entries launched through GIO

@@ -37,12 +37,13 @@ bool createLogFile(const QString &path)
 
 } // namespace
 
-AppDelegate::AppDelegate(
-    StartupServices &services, platform::Services &platform, UserDefaults &defaults, RVUserInfoData &session)
+AppDelegate::AppDelegate(StartupServices &services, platform::Services &platform, UserDefaults &defaults,
+    RVUserInfoData &session, CloudConfigurationRefresh &cloudConfiguration)
     : m_services(services)
     , m_platform(platform)
     , m_defaults(defaults)
     , m_session(session)
+    , m_cloudConfiguration(cloudConfiguration)
 {
 }
 
@@ -162,7 +163,7 @@ void AppDelegate::reachabilityStatusChanged(int status)
 
 void AppDelegate::initWindowController()
 {
-    m_homeWc = std::make_unique<HomeWindowController>();
+    m_homeWc = std::make_unique<HomeWindowController>(m_cloudConfiguration, m_session);
     m_homeWc->showWindow();
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CloudConfigurationRefresh;
 class HomeWindowController;
 class RVUserInfoData;
 class StartupServices;
@@ -23,8 +24,8 @@ class AppDelegate : public QObject, public MainWindowAccess
 {
     Q_OBJECT
 public:
-    AppDelegate(
-        StartupServices &services, platform::Services &platform, UserDefaults &defaults, RVUserInfoData &session);
+    AppDelegate(StartupServices &services, platform::Services &platform, UserDefaults &defaults,
+        RVUserInfoData &session, CloudConfigurationRefresh &cloudConfiguration);
     ~AppDelegate() override;
 
     // The start-up sequence; runs once, never waits for the network.
@@ -63,5 +64,6 @@ private:
     platform::Services &m_platform;
     UserDefaults &m_defaults;
     RVUserInfoData &m_session;
+    CloudConfigurationRefresh &m_cloudConfiguration;
     std::unique_ptr<HomeWindowController> m_homeWc;
 };

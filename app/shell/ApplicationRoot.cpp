@@ -30,6 +30,12 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
     , m_bluetoothManager(m_parser)
     , m_bluetooth(*platform.bleCentral, m_bluetoothManager, m_session)
     , m_usb({ .backend = *platform.hid, .parser = m_parser, .session = m_session, .pidList = m_config.pidList() })
+    , m_cloudFiles({ .session = m_session,
+          .configs = m_config,
+          .parser = m_parser,
+          .usbLink = m_usb,
+          .bleLink = m_bluetooth,
+          .settings = m_settings })
     , m_frames({ .usb = m_usb, .ble = m_bluetooth, .session = m_session })
     , m_keyboard({ .keySynth = *platform.keySynth,
           .activeApplication = *platform.activeApplication,
@@ -51,7 +57,7 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .language = m_language,
           .bluetooth = m_bluetooth,
           .usb = m_usb })
-    , m_delegate(m_startup, platform, m_defaults, m_session)
+    , m_delegate(m_startup, platform, m_defaults, m_session, m_cloudFiles)
     , m_voiceInputBinding(m_voiceSession, m_speechView, m_commands)
     , m_windowsBinding(m_toast, m_regionSelector, m_delegate)
     , m_keyActionBinding(m_actions, m_keyboard)

@@ -21,6 +21,7 @@
 #include "base/util/SharedInstance.h"
 #include "device/ble/BluetoothManager.h"
 #include "device/ble/BluetoothService.h"
+#include "device/config/CloudFileManager.h"
 #include "device/config/ConfiguredIdentificationSource.h"
 #include "device/config/DeviceConfigManger.h"
 #include "device/config/MKeyManager.h"
@@ -113,6 +114,8 @@ private:
     SharedInstance<BluetoothService>::Registration m_bluetoothRegistration { m_bluetooth };
     UsbManager m_usb;
     SharedInstance<UsbManager>::Registration m_usbRegistration { m_usb };
+    CloudFileManager m_cloudFiles;
+    SharedInstance<CloudFileManager>::Registration m_cloudFilesRegistration { m_cloudFiles };
     SendDataManage m_frames;
     SharedInstance<SendDataManage>::Registration m_framesRegistration { m_frames };
     RVKeyboardEventManager m_keyboard;

@@ -1,9 +1,11 @@
 #include "base/net/HttpClient.h"
 
+#include "base/net/HttpDownload.h"
 #include "base/net/HttpExchange.h"
 #include "base/net/HttpLimits.h"
 #include "base/net/HttpParameters.h"
 #include "base/net/TlsTrust.h"
+#include "base/net/UrlRedaction.h"
 #include "base/storage/ServiceSettings.h"
 
 #include <QCoreApplication>
@@ -99,6 +101,33 @@ HttpTask HttpClient::post(
             return reply;
         },
         std::move(success), std::move(failure));
+}
+
+HttpTask HttpClient::download(const QUrl &url, const QString &folder, DownloadSuccess success, Failure failure) const
+{
+    if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+        const HttpError error(HttpError::Kind::Refused,
+            QStringLiteral("Only https addresses are downloaded: \"%1\"")
+                .arg(withoutUrlSecrets(url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo))));
+        deliverLater([failure = std::move(failure), error] { failure(error); });
+        return {};
+    }
+    QNetworkRequest request = makeRequest(url, {}, {});
+    // No header of ours travels, so another https host may serve the file.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = networkAccess().get(request);
+    const HttpDownload::Limits limits { HttpLimits::maxDownloadBytes(m_settings),
+        HttpLimits::downloadTimeoutMs(m_settings) };
+    new HttpDownload(reply, folder, limits,
+        [success = std::move(success), failure = std::move(failure)](HttpDownload::Outcome outcome) {
+            deliverLater([outcome = std::move(outcome), success, failure] {
+                if (const auto *path = std::get_if<QString>(&outcome))
+                    success(*path);
+                else
+                    failure(std::get<HttpError>(outcome));
+            });
+        });
+    return HttpTask(reply);
 }
 
 QNetworkRequest HttpClient::makeRequest(const QUrl &url, const Headers &headers, const QByteArray &contentType) const

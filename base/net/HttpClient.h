@@ -30,6 +30,7 @@ public:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
     using Success = std::function<void(const HttpReply &reply)>;
     using Failure = std::function<void(const HttpError &error)>;
+    using DownloadSuccess = std::function<void(const QString &filePath)>;
 
     struct Configuration {
         // A request that has not ended this long after its start fails as timed out.
@@ -57,6 +58,12 @@ public:
         Success success, Failure failure) const;
     HttpTask post(
         const QUrl &url, HttpMultipartForm form, const Headers &headers, Success success, Failure failure) const;
+
+    // Saves the body of an https address as a file in folder (which must exist), named by
+    // the reply's Content-Disposition or the address, reduced to a safe base name; an
+    // existing file of that name is replaced only once the whole body has arrived. Limits:
+    // http/maxDownloadBytes and http/downloadTimeoutMs. Redirects may not leave https.
+    HttpTask download(const QUrl &url, const QString &folder, DownloadSuccess success, Failure failure) const;
 
 private:
     QNetworkRequest makeRequest(const QUrl &url, const Headers &headers, const QByteArray &contentType) const;

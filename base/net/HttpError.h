@@ -13,6 +13,8 @@ struct HttpError {
         NotJson, // the body is not JSON
         UnexpectedJson, // JSON, but not of the form the request expects
         NoHost, // the address has no host (no API base yet)
+        Refused, // a download from an address that is not https, or with no safe file name
+        FileWrite, // the downloaded file could not be written
         TimedOut,
         Cancelled,
     };

@@ -41,4 +41,14 @@ qint64 maxReplyBytes(const ServiceSettings &settings)
     return positive(settings, QStringLiteral("http/maxReplyBytes"), int(FallbackMaxReplyBytes));
 }
 
+int downloadTimeoutMs(const ServiceSettings &settings)
+{
+    return positive(settings, QStringLiteral("http/downloadTimeoutMs"), FallbackDownloadTimeoutMs);
+}
+
+qint64 maxDownloadBytes(const ServiceSettings &settings)
+{
+    return positive(settings, QStringLiteral("http/maxDownloadBytes"), int(FallbackMaxDownloadBytes));
+}
+
 } // namespace HttpLimits

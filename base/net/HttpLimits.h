@@ -15,6 +15,8 @@ inline constexpr int FallbackRequestTimeoutMs = 60000;
 inline constexpr int FallbackSessionTimeoutMs = 15000;
 inline constexpr int FallbackTranslationTimeoutMs = 30000;
 inline constexpr qint64 FallbackMaxReplyBytes = qint64(4) << 20;
+inline constexpr int FallbackDownloadTimeoutMs = 300000;
+inline constexpr qint64 FallbackMaxDownloadBytes = qint64(64) << 20;
 
 // http/sharedTimeoutMs: the shared client (the host probes and the maker's API).
 int sharedTimeoutMs(const ServiceSettings &settings);
@@ -26,5 +28,9 @@ int sessionTimeoutMs(const ServiceSettings &settings);
 int translationTimeoutMs(const ServiceSettings &settings);
 // http/maxReplyBytes: the largest reply body any client reads.
 qint64 maxReplyBytes(const ServiceSettings &settings);
+// http/downloadTimeoutMs: a file download, from its start to its last byte.
+int downloadTimeoutMs(const ServiceSettings &settings);
+// http/maxDownloadBytes: the largest file a download saves.
+qint64 maxDownloadBytes(const ServiceSettings &settings);
 
 } // namespace HttpLimits

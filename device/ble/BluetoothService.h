@@ -2,6 +2,7 @@
 
 #include "base/session/RVUserInfoData.h"
 #include "base/util/Scheduler.h"
+#include "device/ble/BleServiceUuid.h"
 #include "device/ble/BlueDeviceModel.h"
 #include "device/ble/BluetoothManager.h"
 #include "device/protocol/BleFrameWriter.h"
@@ -23,7 +24,10 @@
 // a mouse service, connects them, picks their characteristics and subscribes to them.
 // The first listed write characteristic makes the mouse ready; command frames are then
 // written to it. Main thread only.
-class BluetoothService : public platform::BleCentralDelegate, public BleLinkQuery, public BleFrameWriter
+class BluetoothService : public platform::BleCentralDelegate,
+                         public BleLinkQuery,
+                         public BleFrameWriter,
+                         public BleServiceUuid
 {
 public:
     static BluetoothService &sharedManager();
@@ -52,7 +56,7 @@ public:
     const QList<BlueDeviceModel> &deviceList() const { return m_deviceList; }
     const QSet<QString> &pendingConnections() const { return m_pendingConnections; }
     // "0000<service UUID text>-0000-1000-8000-00805f9b34fb" of the last listed service.
-    const QString &uuid() const { return m_uuid; }
+    const QString &uuid() const override { return m_uuid; }
     bool connected() const { return m_connected; }
     const std::optional<platform::BleCharacteristic> &OTAReadCharacteristic() const { return m_OTAReadCharacteristic; }
     const std::optional<platform::BleCharacteristic> &OTAWriteCharacteristic() const

@@ -1,10 +1,17 @@
 #include "home/window/HomeWindowController.h"
 
+#include "base/session/RVUserInfoData.h"
+#include "base/util/NotificationCenter.h"
+#include "base/util/NotificationNames.h"
+#include "device/config/CloudConfigurationRefresh.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
-HomeWindowController::HomeWindowController()
-    : m_window(std::make_unique<QMainWindow>())
+HomeWindowController::HomeWindowController(CloudConfigurationRefresh &cloudConfiguration, RVUserInfoData &session)
+    : m_cloudConfiguration(cloudConfiguration)
+    , m_session(session)
+    , m_window(std::make_unique<QMainWindow>())
 {
     m_window->setWindowTitle(QGuiApplication::applicationDisplayName());
     m_window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
@@ -20,6 +27,8 @@ HomeWindowController::HomeWindowController()
         m_window->resize(size);
         m_window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
     }
+    NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::RefreshView), m_window.get(),
+        [this](const QVariant &) { refreshView(); });
 }
 
 HomeWindowController::~HomeWindowController() = default;
@@ -37,4 +46,13 @@ void HomeWindowController::bringToFront()
         m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+void HomeWindowController::refreshView()
+{
+    if (m_session.mouseInfoItem()->sn.isEmpty())
+        return;
+    // The device pages come with the main window's own issue; until then the configuration
+    // only has to be current.
+    m_cloudConfiguration.getCloudDeviceDisposition([] {});
 }

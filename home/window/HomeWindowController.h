@@ -4,12 +4,16 @@
 
 #include <memory>
 
+class CloudConfigurationRefresh;
+class RVUserInfoData;
+
 // The main window: 0.8 x 0.7 of the main screen, centred, white. Closing it hides it;
-// the application goes on.
+// the application goes on. Each refresh for a connected mouse makes the mouse's cloud
+// configuration current.
 class HomeWindowController
 {
 public:
-    HomeWindowController();
+    HomeWindowController(CloudConfigurationRefresh &cloudConfiguration, RVUserInfoData &session);
     ~HomeWindowController();
 
     QMainWindow *window() const { return m_window.get(); }
@@ -17,6 +21,11 @@ public:
     // Shows the window in front of the others and gives it the keyboard.
     void bringToFront();
 
+    // "RefreshViewNotification": asks for the connected mouse's cloud configuration.
+    void refreshView();
+
 private:
+    CloudConfigurationRefresh &m_cloudConfiguration;
+    RVUserInfoData &m_session;
     std::unique_ptr<QMainWindow> m_window;
 };

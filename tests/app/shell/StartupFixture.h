@@ -3,6 +3,7 @@
 #include "app/shell/AppDelegate.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/UserDefaults.h"
+#include "device/config/CloudConfigurationRefresh.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakeReachability.h"
@@ -18,6 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Completes every request for a cloud configuration at once.
+struct ImmediateCloudConfiguration : CloudConfigurationRefresh {
+    void getCloudDeviceDisposition(std::function<void()> done) override { done(); }
+};
 
 // An application delegate over the given start-up services, fake platform facilities, its
 // own preferences file, session state and documents folder, on a clock set to 2024-03-05 09:07:41.
@@ -35,7 +41,7 @@ protected:
         platform.reachability = std::make_unique<platform::FakeReachability>();
         platform.statusItem = std::make_unique<platform::FakeStatusItem>();
         platform.loginItem = std::make_unique<platform::FakeLoginItem>();
-        delegate = std::make_unique<AppDelegate>(services, platform, defaults, session);
+        delegate = std::make_unique<AppDelegate>(services, platform, defaults, session, cloudConfiguration);
     }
 
     ~StartupFixtureOver() override
@@ -57,6 +63,7 @@ protected:
     platform::Services platform;
     UserDefaults defaults;
     RVUserInfoData session;
+    ImmediateCloudConfiguration cloudConfiguration;
     testsupport::ManualScheduler scheduler;
     testsupport::ScopedScheduler scopedScheduler;
     QString documents;

@@ -23,7 +23,7 @@ protected:
         webData = AppPaths::webProfileStorageDirectory() + QStringLiteral("/Local Storage");
         QDir().mkpath(webData);
         unreadable = std::make_unique<UserDefaults>(defaults.filePath());
-        delegate = std::make_unique<AppDelegate>(services, platform, *unreadable, session);
+        delegate = std::make_unique<AppDelegate>(services, platform, *unreadable, session, cloudConfiguration);
     }
 
     void TearDown() override { delegate.reset(); }

@@ -1,4 +1,8 @@
 #include "home/window/HomeWindowController.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/util/NotificationCenter.h"
+#include "base/util/NotificationNames.h"
+#include "device/config/CloudConfigurationRefresh.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,9 +12,20 @@
 namespace
 {
 
+struct CountingCloudConfiguration : CloudConfigurationRefresh {
+    void getCloudDeviceDisposition(std::function<void()> done) override
+    {
+        ++requests;
+        done();
+    }
+    int requests = 0;
+};
+
 TEST(MainWindowShell, IsEightTenthsBySevenTenthsOfTheScreenCentredAndWhite)
 {
-    HomeWindowController controller;
+    CountingCloudConfiguration cloud;
+    RVUserInfoData session;
+    HomeWindowController controller(cloud, session);
     controller.showWindow();
     QMainWindow *window = controller.window();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -25,6 +40,23 @@ TEST(MainWindowShell, IsEightTenthsBySevenTenthsOfTheScreenCentredAndWhite)
     EXPECT_FALSE(window->isVisible());
     controller.bringToFront();
     EXPECT_TRUE(window->isVisible());
+}
+
+// A refresh for a connected mouse (a serial number) makes its cloud configuration
+// current; a refresh after the mouse went asks for nothing.
+TEST(MainWindowShell, ARefreshForAConnectedMouseAsksForItsCloudConfiguration)
+{
+    CountingCloudConfiguration cloud;
+    RVUserInfoData session;
+    HomeWindowController controller(cloud, session);
+    const QString refresh = QString::fromLatin1(NotificationName::RefreshView);
+
+    NotificationCenter::defaultCenter().post(refresh);
+    EXPECT_EQ(cloud.requests, 0) << "no mouse";
+
+    session.mouseInfoItem()->sn = QStringLiteral("tovu120056789abc");
+    NotificationCenter::defaultCenter().post(refresh);
+    EXPECT_EQ(cloud.requests, 1);
 }
 
 } // namespace

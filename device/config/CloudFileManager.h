@@ -1,0 +1,105 @@
+#pragma once
+
+#include "device/config/CloudConfigurationRefresh.h"
+#include "device/config/CloudImageSource.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BleServiceUuid;
+class ConnectionDataManager;
+class DeviceConfigManger;
+class RVUserInfoData;
+class ServiceSettings;
+class UsbLinkQuery;
+
+// The connected model's configuration from the maker's API: release status, then the
+// desktop configuration, then the image package it names. Each model keeps its copy in the
+// documents folder's "Download/<model>" ("device.json" and the unpacked images); a stored
+// copy answers at once and the chain refreshes it behind. The session holds the
+// configuration of the connected model only. Main thread only.
+class CloudFileManager : public CloudImageSource, public CloudConfigurationRefresh
+{
+public:
+    using Completion = std::function<void()>;
+
+    struct Collaborators {
+        RVUserInfoData &session;
+        DeviceConfigManger &configs;
+        ConnectionDataManager &parser;
+        const UsbLinkQuery &usbLink;
+        const BleServiceUuid &bleLink;
+        const ServiceSettings &settings;
+    };
+
+    static CloudFileManager &sharedCloudFileManager();
+
+    // Serves the configurations' pictures to configs while it exists.
+    explicit CloudFileManager(const Collaborators &collaborators);
+    ~CloudFileManager() override;
+    CloudFileManager(const CloudFileManager &) = delete;
+    CloudFileManager &operator=(const CloudFileManager &) = delete;
+
+    // Completes at once when a stored copy or a built-in configuration is at hand, else
+    // when the chain ends; every completion waiting then is called once. Drops a held
+    // configuration of another model first.
+    void getCloudDeviceDisposition(Completion completion) override;
+    // Reads the stored "device.json" of the connected model into the session; true when
+    // the file exists, also when it is no JSON object.
+    bool checkLocalCloudConfig();
+    // Starts a chain for the connected model.
+    void checkProductReleaseStatus();
+    // "model", and "vid", "pid" ("0x%04X") and "type" "0" over USB, or "uuid" and "type" "1"
+    // over Bluetooth LE.
+    QVariantMap getRequestDatas() const;
+    // Unpacks a package into the connected model's folder; false when there is no file or
+    // the package is rejected or broken.
+    bool unzipFileAtPath(const QString &path) const;
+
+    // The PNG Base64 text of a picture of the connected model's folder, by plain file name
+    // (no folder parts); empty when there is no such picture.
+    QString getImageCodeWith(const QString &name) const override;
+    // The ".png" names at the top of the connected model's folder, in listing order.
+    QStringList getAllImageNames() const;
+    QString getDeviceImageCode() const;
+    QString getServiceImageCode() const;
+    QString getTabImageCode() const;
+
+    // "<documents>/Download/<model>".
+    static QString modelFolder(qint64 model);
+
+private:
+    struct Chain {
+        qint64 model;
+        QVariantMap parameters;
+    };
+
+    qint64 connectedModel() const;
+    bool connectedOverUsb() const;
+    void holdConfiguration(qint64 model, const QJsonObject &config);
+    void dropConfigurationOfOtherModel(qint64 model);
+    void getCloudDeviceConfig(const Chain &chain);
+    void parseConfigurationFile(const Chain &chain, const QJsonObject &config);
+    void writeDeviceDataToFile(qint64 model, const QJsonObject &config) const;
+    void downloadImages(const Chain &chain, const QString &address);
+    bool unzipInto(const QString &path, qint64 model) const;
+    void endChain();
+
+    RVUserInfoData &m_session;
+    DeviceConfigManger &m_configs;
+    ConnectionDataManager &m_parser;
+    const UsbLinkQuery &m_usbLink;
+    const BleServiceUuid &m_bleLink;
+    const ServiceSettings &m_settings;
+    std::optional<qint64> m_heldModel;
+    std::vector<Completion> m_pending;
+    // The chains' callbacks act only while this manager exists.
+    std::shared_ptr<CloudFileManager *> m_self = std::make_shared<CloudFileManager *>(this);
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Unpacking a downloaded zip package into a folder. Every entry is checked before anything
+// is written: a name that is empty, absolute, holds a backslash, a drive letter, an empty,
+// "." or ".." part, or a symbolic-link or encrypted entry rejects the whole package, as do
+// more entries than the limit and more unpacked bytes than the limit (counted on the bytes
+// actually written). The entries are unpacked beside the folder's files under temporary
+// names first and moved into place only when all of them arrived whole, so a rejected or
+// broken package leaves the folder's earlier files as they were. Files of the same name
+// are replaced.
+namespace PackageExtraction
+{
+
+struct Limits {
+    int maxEntries;
+    qint64 maxBytes; // all entries together, unpacked
+};
+
+struct Result {
+    bool ok = false;
+    QString error; // why not, when not ok
+};
+
+Result unzip(const QString &archivePath, const QString &folder, const Limits &limits);
+
+} // namespace PackageExtraction

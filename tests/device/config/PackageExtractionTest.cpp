@@ -1,0 +1,143 @@
+#include "device/config/PackageExtraction.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ZipWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using testsupport::ZipEntry;
+
+const PackageExtraction::Limits Limits { 8, 100000 };
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// A model folder holding the images of an earlier package, inside a parent folder that
+// holds nothing else, and the archive beside them.
+class PackageExtractionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        parent = testsupport::makeTemporaryFolder(QStringLiteral("unpack"));
+        folder = parent + QStringLiteral("/model");
+        archiveFolder = testsupport::makeTemporaryFolder(QStringLiteral("archives"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeFile(folder + QStringLiteral("/device.png"), "earlier device");
+        writeFile(folder + QStringLiteral("/tab.png"), "earlier tab");
+    }
+
+    PackageExtraction::Result unzip(const QList<ZipEntry> &entries)
+    {
+        const QString archive = archiveFolder + QStringLiteral("/package.zip");
+        QFile::remove(archive);
+        EXPECT_TRUE(testsupport::writeZip(archive, entries));
+        return PackageExtraction::unzip(archive, folder, Limits);
+    }
+
+    QStringList everythingIn(const QString &path) const
+    {
+        QStringList names;
+        for (const QFileInfo &info :
+            QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+            names << info.fileName();
+        return names;
+    }
+
+    QString parent;
+    QString folder;
+    QString archiveFolder;
+};
+
+TEST_F(PackageExtractionTest, UnpacksReplacingFilesOfTheSameNameAndKeepingOthers)
+{
+    const auto result = unzip({ { "device.png", "new device" }, { "service.png", "new service" }, { "icons/", "" },
+        { "icons/key.png", "key" } });
+
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(contents(folder + "/device.png"), "new device");
+    EXPECT_EQ(contents(folder + "/service.png"), "new service");
+    EXPECT_EQ(contents(folder + "/icons/key.png"), "key");
+    EXPECT_EQ(contents(folder + "/tab.png"), "earlier tab") << "a file the package lacks stays";
+    EXPECT_EQ(everythingIn(folder), QStringList({ "device.png", "icons", "service.png", "tab.png" }))
+        << "no temporary file is left";
+}
+
+// Each hostile package also carries a good "device.png": nothing of it may be written.
+TEST_F(PackageExtractionTest, RejectsAHostilePackageWholeAndLeavesTheEarlierImages)
+{
+    QList<ZipEntry> tooMany;
+    for (int i = 0; i < Limits.maxEntries + 1; ++i)
+        tooMany.append({ QByteArray("image") + QByteArray::number(i) + ".png", "x" });
+    struct Case {
+        const char *name;
+        QList<ZipEntry> entries;
+    };
+    const std::vector<Case> cases {
+        { "a parent folder part", { { "device.png", "new" }, { "../x.png", "escaped" } } },
+        { "a deeper parent folder part", { { "device.png", "new" }, { "icons/../../x.png", "escaped" } } },
+        { "an absolute name", { { "device.png", "new" }, { "/x.png", "escaped" } } },
+        { "backslashes", { { "device.png", "new" }, { "a\\..\\x.png", "escaped" } } },
+        { "a drive letter", { { "device.png", "new" }, { "C:x.png", "escaped" } } },
+        { "an empty name part", { { "device.png", "new" }, { "icons//x.png", "escaped" } } },
+        { "a symbolic link", { { "device.png", "new" }, { .name = "link", .data = "../..", .symbolicLink = true } } },
+        { "an encrypted entry", { { "device.png", "new" }, { .name = "x.png", .data = "secret", .password = "pw" } } },
+        { "too many entries", tooMany },
+        { "an entry expanding past the cap",
+            { { "device.png", "new" }, { "bomb.png", QByteArray(Limits.maxBytes + 1, '\0') } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = unzip(c.entries);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_EQ(contents(folder + "/device.png"), "earlier device");
+        EXPECT_EQ(everythingIn(folder), QStringList({ "device.png", "tab.png" }));
+        EXPECT_EQ(everythingIn(parent), QStringList({ "model" })) << "nothing is written outside the folder";
+    }
+}
+
+TEST_F(PackageExtractionTest, RejectsWhatIsNoArchiveOrADamagedOne)
+{
+    const QString archive = archiveFolder + QStringLiteral("/package.zip");
+    writeFile(archive, "not a zip archive");
+    EXPECT_FALSE(PackageExtraction::unzip(archive, folder, Limits).ok);
+    EXPECT_FALSE(PackageExtraction::unzip(archiveFolder + QStringLiteral("/missing.zip"), folder, Limits).ok);
+
+    // A flipped byte in the compressed data fails the entry's check value.
+    QByteArray bytes = testsupport::zipBytes({ { "device.png", QByteArray(5000, 'a') }, { "tab.png", "new tab" } });
+    const qsizetype data = bytes.indexOf("device.png") + qsizetype(strlen("device.png"));
+    bytes[data + 2] = char(bytes[data + 2] ^ 0x55);
+    writeFile(archive, bytes);
+    EXPECT_FALSE(PackageExtraction::unzip(archive, folder, Limits).ok);
+    EXPECT_EQ(contents(folder + "/device.png"), "earlier device");
+    EXPECT_EQ(contents(folder + "/tab.png"), "earlier tab");
+}
+
+// A link already in the folder does not lead an entry out of it.
+TEST_F(PackageExtractionTest, DoesNotFollowALinkInTheFolder)
+{
+    const QString outside = testsupport::makeTemporaryFolder(QStringLiteral("outside"));
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/icons")));
+    const auto result = unzip({ { "icons/x.png", "escaped" } });
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(QDir(outside).isEmpty());
+}
+
+} // namespace
