@@ -2,6 +2,7 @@
 
 #include "app/bindings/AppWindowsBinding.h"
 #include "app/bindings/KeyActionBinding.h"
+#include "app/bindings/SystemPermissionsBinding.h"
 #include "app/bindings/VoiceCommandBinding.h"
 #include "app/bindings/VoiceInputBinding.h"
 #include "app/shell/AppDelegate.h"
@@ -30,10 +31,11 @@
 #include "device/usb/UsbManager.h"
 #include "keys/PressEventManager.h"
 #include "keys/RVActionManager.h"
-#include "keys/SystemPermissions.h"
 #include "keys/TranslationRelay.h"
 #include "keys/UsageStatistics.h"
+#include "translate/region/LocalEventTool.h"
 #include "translate/region/ScreenRegionSelector.h"
+#include "ui/RVAuthorizeManager.h"
 #include "ui/RVToastManager.h"
 #include "voice/commands/SearchCmdManager.h"
 #include "voice/panels/RVSpeechViewShow.h"
@@ -109,6 +111,8 @@ private:
     SharedInstance<UsbManager>::Registration m_usbRegistration { m_usb };
     SendDataManage m_frames;
     SharedInstance<SendDataManage>::Registration m_framesRegistration { m_frames };
+    RVAuthorizeManager m_authorize;
+    SharedInstance<RVAuthorizeManager>::Registration m_authorizeRegistration { m_authorize };
     RVKeyboardEventManager m_keyboard;
     SharedInstance<RVKeyboardEventManager>::Registration m_keyboardRegistration { m_keyboard };
     RVToastManager m_toast;
@@ -121,6 +125,8 @@ private:
     SharedInstance<SearchCmdManager>::Registration m_commandsRegistration { m_commands };
     ScreenRegionSelector m_regionSelector;
     SharedInstance<ScreenRegionSelector>::Registration m_regionSelectorRegistration { m_regionSelector };
+    LocalEventTool m_eventTool;
+    SharedInstance<LocalEventTool>::Registration m_eventToolRegistration { m_eventTool };
     NullTranslationRelay m_translationRelay;
     VoiceCommandBinding m_voiceCommandBinding;
     RVActionManager m_actions;
@@ -132,7 +138,7 @@ private:
     AppWindowsBinding m_windowsBinding;
     KeyActionBinding m_keyActionBinding;
     NullUsageStatistics m_statistics;
-    NullSystemPermissions m_permissions;
+    SystemPermissionsBinding m_permissions;
     PressEventManager m_pressEvents;
     SharedInstance<PressEventManager>::Registration m_pressEventsRegistration { m_pressEvents };
 };
