@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/Accessibility.h"
 #include "platform/ActiveApplication.h"
 #include "platform/BleCentral.h"
+#include "platform/GlobalInput.h"
 #include "platform/HardwareAddress.h"
 #include "platform/HidBackend.h"
 #include "platform/KeySynth.h"
 #include "platform/LoginItem.h"
 #include "platform/Pasteboard.h"
+#include "platform/Permissions.h"
 #include "platform/Reachability.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenLock.h"
@@ -39,6 +42,10 @@ struct Services {
     std::unique_ptr<ScreenCapture> screenCapture;
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<GlobalInput> globalInput;
+    std::unique_ptr<Permissions> permissions;
+    std::unique_ptr<SettingsPanes> settingsPanes;
+    std::unique_ptr<Accessibility> accessibility;
 };
 
 Services &services();

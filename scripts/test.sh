@@ -12,7 +12,9 @@ fi
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
 
 jobs="${DESKLOOM_TEST_JOBS:-$(nproc)}"
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+# RECORD carries the session's keys and pointer to the capture shortcuts; asked for by
+# name so that the tests never depend on the server's default list.
+xvfb-run -a -s "-screen 0 1920x1080x24 +extension RECORD" \
     ctest --test-dir "$build" --no-tests=error --output-on-failure --parallel "$jobs" "$@"
 
 # The byte parsers and the readers of outside text again, under AddressSanitizer and

@@ -37,12 +37,23 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .bleLink = m_bluetooth,
           .settings = m_settings })
     , m_frames({ .usb = m_usb, .ble = m_bluetooth, .session = m_session })
+    , m_authorize({ .permissions = *platform.permissions,
+          .settingsPanes = *platform.settingsPanes,
+          .language = m_language,
+          .stringTables = m_stringTables })
     , m_keyboard({ .keySynth = *platform.keySynth,
           .activeApplication = *platform.activeApplication,
           .screenLock = *platform.screenLock,
-          .settings = m_settings })
+          .settings = m_settings,
+          .accessibilityGranted
+          = [this] { return m_authorize.checkSystemPermission(RVAuthorizeManager::Accessibility); },
+          .openAuthWebView = [this] { m_authorize.openAuthWebView(); } })
     , m_speechView(m_language, m_config)
     , m_commands(m_keys, *platform.workspace)
+    , m_eventTool({ .input = *platform.globalInput,
+          .permissions = *platform.permissions,
+          .accessibility = *platform.accessibility,
+          .regionSelector = m_regionSelector })
     , m_voiceCommandBinding(m_commands)
     , m_actions({ .pasteboard = *platform.pasteboard,
           .workspace = *platform.workspace,
@@ -56,11 +67,14 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .config = m_config,
           .language = m_language,
           .bluetooth = m_bluetooth,
-          .usb = m_usb })
+          .usb = m_usb,
+          .authorize = m_authorize,
+          .eventTool = m_eventTool })
     , m_delegate(m_startup, platform, m_defaults, m_session, m_cloudFiles)
     , m_voiceInputBinding(m_voiceSession, m_speechView, m_commands)
     , m_windowsBinding(m_toast, m_regionSelector, m_delegate)
     , m_keyActionBinding(m_actions, m_keyboard)
+    , m_permissions(m_authorize)
     , m_pressEvents({ .voice = m_voiceInputBinding,
           .windows = m_windowsBinding,
           .keyActions = m_keyActionBinding,

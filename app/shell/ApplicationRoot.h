@@ -5,6 +5,7 @@
 #include "app/bindings/SpeechPanelBinding.h"
 #include "app/bindings/TextActionsBinding.h"
 #include "app/bindings/TranslationRelayBinding.h"
+#include "app/bindings/SystemPermissionsBinding.h"
 #include "app/bindings/VoiceCommandBinding.h"
 #include "app/bindings/VoiceInputBinding.h"
 #include "app/shell/AppDelegate.h"
@@ -38,9 +39,12 @@
 #include "keys/PressEventManager.h"
 #include "keys/RVActionManager.h"
 #include "keys/SystemPermissions.h"
+#include "keys/TranslationRelay.h"
 #include "keys/UsageStatistics.h"
 #include "translate/ports/OcrRequest.h"
+#include "translate/region/LocalEventTool.h"
 #include "translate/region/ScreenRegionSelector.h"
+#include "ui/RVAuthorizeManager.h"
 #include "ui/RVToastManager.h"
 #include "voice/commands/SearchCmdManager.h"
 #include "voice/panels/RVSpeechViewShow.h"
@@ -118,6 +122,8 @@ private:
     SharedInstance<CloudFileManager>::Registration m_cloudFilesRegistration { m_cloudFiles };
     SendDataManage m_frames;
     SharedInstance<SendDataManage>::Registration m_framesRegistration { m_frames };
+    RVAuthorizeManager m_authorize;
+    SharedInstance<RVAuthorizeManager>::Registration m_authorizeRegistration { m_authorize };
     RVKeyboardEventManager m_keyboard;
     SharedInstance<RVKeyboardEventManager>::Registration m_keyboardRegistration { m_keyboard };
     RVToastManager m_toast;
@@ -130,6 +136,8 @@ private:
     SharedInstance<SearchCmdManager>::Registration m_commandsRegistration { m_commands };
     ScreenRegionSelector m_regionSelector;
     SharedInstance<ScreenRegionSelector>::Registration m_regionSelectorRegistration { m_regionSelector };
+    LocalEventTool m_eventTool;
+    SharedInstance<LocalEventTool>::Registration m_eventToolRegistration { m_eventTool };
     TranslationRelayBinding m_translationRelay;
     VoiceCommandBinding m_voiceCommandBinding;
     RVActionManager m_actions;
@@ -141,7 +149,7 @@ private:
     AppWindowsBinding m_windowsBinding;
     KeyActionBinding m_keyActionBinding;
     NullUsageStatistics m_statistics;
-    NullSystemPermissions m_permissions;
+    SystemPermissionsBinding m_permissions;
     PressEventManager m_pressEvents;
     SharedInstance<PressEventManager>::Registration m_pressEventsRegistration { m_pressEvents };
     // The ports that the coming features consume, bound now so that each arrives wired.

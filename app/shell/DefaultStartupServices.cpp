@@ -9,6 +9,8 @@
 #include "device/ble/BluetoothService.h"
 #include "device/config/DeviceConfigManger.h"
 #include "device/usb/UsbManager.h"
+#include "translate/region/LocalEventTool.h"
+#include "ui/RVAuthorizeManager.h"
 
 DefaultStartupServices::DefaultStartupServices(const Collaborators &collaborators)
     : m_collaborators(collaborators)
@@ -23,7 +25,12 @@ void DefaultStartupServices::clearWebTabTable()
 
 void DefaultStartupServices::checkPermissionsAndStartEventTap()
 {
-    AppLog("Permission checks and the keyboard event tap are not built yet");
+    RVAuthorizeManager &authorize = m_collaborators.authorize;
+    if (!authorize.checkSystemPermission(RVAuthorizeManager::Bluetooth))
+        authorize.openAuthWebView();
+    authorize.requestSpeechRecognitionAuthorization();
+    authorize.requestMicrophoneAuthorization();
+    m_collaborators.eventTool.startEventMonitoring();
 }
 
 void DefaultStartupServices::loadDeviceConfigurations(const QString &folder)

@@ -7,7 +7,9 @@
 class BluetoothService;
 class DeviceConfigManger;
 class LanguageManger;
+class LocalEventTool;
 class OrvSqliteOperation;
+class RVAuthorizeManager;
 class UsbManager;
 
 // The start-up services of the running application.
@@ -21,6 +23,8 @@ public:
         LanguageManger &language;
         BluetoothService &bluetooth;
         UsbManager &usb;
+        RVAuthorizeManager &authorize;
+        LocalEventTool &eventTool;
     };
 
     explicit DefaultStartupServices(const Collaborators &collaborators);

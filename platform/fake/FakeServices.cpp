@@ -1,11 +1,14 @@
 #include "platform/PlatformServices.h"
+#include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakeActiveApplication.h"
 #include "platform/fake/FakeBleCentral.h"
+#include "platform/fake/FakeGlobalInput.h"
 #include "platform/fake/FakeHardwareAddress.h"
 #include "platform/fake/FakeHidBackend.h"
 #include "platform/fake/FakeKeySynth.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeScreenCapture.h"
 #include "platform/fake/FakeScreenLock.h"
@@ -34,6 +37,10 @@ Services makeFakeServices()
     installed.screenCapture = std::make_unique<FakeScreenCapture>();
     installed.pasteboard = std::make_unique<FakePasteboard>();
     installed.workspace = std::make_unique<FakeWorkspace>();
+    installed.globalInput = std::make_unique<FakeGlobalInput>();
+    installed.permissions = std::make_unique<FakePermissions>();
+    installed.settingsPanes = std::make_unique<FakeSettingsPanes>();
+    installed.accessibility = std::make_unique<FakeAccessibility>();
     return installed;
 }
 

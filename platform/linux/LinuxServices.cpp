@@ -1,16 +1,21 @@
 #include "platform/PlatformServices.h"
 #include "platform/linux/BluezCentral.h"
 #include "platform/linux/ClipboardPasteboard.h"
+#include "platform/linux/DesktopSession.h"
+#include "platform/linux/DesktopSettingsPanes.h"
 #include "platform/linux/DesktopWorkspace.h"
 #include "platform/linux/LinuxHardwareAddress.h"
 #include "platform/linux/LinuxHidBackend.h"
+#include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/LinuxReachability.h"
 #include "platform/linux/LinuxStdioRedirect.h"
 #include "platform/linux/LinuxSystemLocale.h"
 #include "platform/linux/RootWindowScreenCapture.h"
 #include "platform/linux/SessionScreenLock.h"
 #include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/X11Accessibility.h"
 #include "platform/linux/X11ActiveApplication.h"
+#include "platform/linux/X11GlobalInput.h"
 #include "platform/linux/X11KeySynth.h"
 #include "platform/linux/XdgLoginItem.h"
 
@@ -54,6 +59,12 @@ void installLinuxServices(const QString &desktopEntry)
     installed.screenCapture = std::make_unique<RootWindowScreenCapture>();
     installed.pasteboard = std::make_unique<ClipboardPasteboard>();
     installed.workspace = std::make_unique<DesktopWorkspace>();
+    const bool wayland = isWaylandSession(QGuiApplication::platformName());
+    installed.globalInput = std::make_unique<X11GlobalInput>(wayland);
+    installed.permissions
+        = std::make_unique<LinuxPermissions>(wayland, QDBusConnection::systemBus(), QStringLiteral("/proc/asound/pcm"));
+    installed.settingsPanes = std::make_unique<DesktopSettingsPanes>();
+    installed.accessibility = std::make_unique<X11Accessibility>();
 }
 
 } // namespace platform

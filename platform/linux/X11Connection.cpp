@@ -8,8 +8,12 @@ namespace platform
 namespace
 {
 
+// Traps are set and cleared on the main thread only, one at a time.
+bool s_errorCaught = false;
+
 int ignoreError(Display *, XErrorEvent *)
 {
+    s_errorCaught = true;
     return 0;
 }
 
@@ -34,7 +38,14 @@ X11ErrorTrap::X11ErrorTrap(Display *display)
     : m_display(display)
 {
     XSync(m_display, False);
+    s_errorCaught = false;
     m_previous = reinterpret_cast<void (*)()>(XSetErrorHandler(ignoreError));
+}
+
+bool X11ErrorTrap::caughtError()
+{
+    XSync(m_display, False);
+    return s_errorCaught;
 }
 
 X11ErrorTrap::~X11ErrorTrap()

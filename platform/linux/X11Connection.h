@@ -32,6 +32,9 @@ public:
     X11ErrorTrap(const X11ErrorTrap &) = delete;
     X11ErrorTrap &operator=(const X11ErrorTrap &) = delete;
 
+    // Whether a request made since the trap was set failed (waits for the server's answers).
+    bool caughtError();
+
 private:
     ::_XDisplay *m_display;
     // Xlib's handler type names an unnamed struct, which cannot be declared here.

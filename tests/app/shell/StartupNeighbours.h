@@ -2,6 +2,7 @@
 
 #include "app/shell/DefaultStartupServices.h"
 #include "base/prefs/LanguageManger.h"
+#include "base/prefs/LocalizedStringTables.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/AppPaths.h"
 #include "base/storage/OrvSqliteOperation.h"
@@ -14,6 +15,9 @@
 #include "device/usb/UsbManager.h"
 #include "platform/PlatformServices.h"
 #include "tests/device/protocol/NullParserNeighbours.h"
+#include "translate/region/LocalEventTool.h"
+#include "translate/region/ScreenRegionSelector.h"
+#include "ui/RVAuthorizeManager.h"
 
 #include <type_traits>
 
@@ -26,7 +30,13 @@ namespace testsupport
 struct StartupNeighbours {
     DefaultStartupServices::Collaborators collaborators()
     {
-        return { .database = database, .config = config, .language = language, .bluetooth = bluetooth, .usb = usb };
+        return { .database = database,
+            .config = config,
+            .language = language,
+            .bluetooth = bluetooth,
+            .usb = usb,
+            .authorize = authorize,
+            .eventTool = eventTool };
     }
 
     RVUserInfoData &session = RVUserInfoData::sharedRVUserInfoData();
@@ -45,6 +55,15 @@ struct StartupNeighbours {
     UsbManager usb {
         { .backend = *platform::services().hid, .parser = parser, .session = session, .pidList = config.pidList() }
     };
+    RVAuthorizeManager authorize { { .permissions = *platform::services().permissions,
+        .settingsPanes = *platform::services().settingsPanes,
+        .language = language,
+        .stringTables = LocalizedStringTables::shared() } };
+    ScreenRegionSelector regionSelector;
+    LocalEventTool eventTool { { .input = *platform::services().globalInput,
+        .permissions = *platform::services().permissions,
+        .accessibility = *platform::services().accessibility,
+        .regionSelector = regionSelector } };
 };
 
 // The start-up services a fixture runs on: the application's own over the neighbours, or

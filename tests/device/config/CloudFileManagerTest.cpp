@@ -1,6 +1,8 @@
 #include "device/config/CloudFileManager.h"
 #include "base/net/RVHttpRequestManager.h"
+#include "base/prefs/InterfaceTextTables.h"
 #include "base/session/RVUserInfoData.h"
+#include "base/storage/OrvSqliteOperation.h"
 #include "base/storage/ServiceSettings.h"
 #include "base/storage/UserDefaults.h"
 #include "device/ble/BleServiceUuid.h"
@@ -173,7 +175,10 @@ protected:
 
     RVUserInfoData session;
     UserDefaults defaults { testsupport::makeTemporaryFolder(QStringLiteral("defaults")) + "/UserDefaults.json" };
-    DeviceConfigManger configs { session, defaults };
+    OrvSqliteOperation database { testsupport::makeTemporaryFolder(QStringLiteral("database"))
+        + QStringLiteral("/database.sqlite") };
+    NoInterfaceTexts texts;
+    DeviceConfigManger configs { session, defaults, database, texts };
     ConfiguredIdentificationSource identifications { configs, session };
     testsupport::FakeReportParserNeighbours neighbours;
     testsupport::FakeUsbLinkQuery &usb = neighbours.usb;
@@ -256,7 +261,7 @@ TEST_F(CloudFileManagerTest, AFirstConnectionCompletesWhenTheChainHasStoredTheCo
 
     // The next connection of the model, in a new run, completes at once from the stored copy.
     RVUserInfoData nextSession;
-    DeviceConfigManger nextConfigs(nextSession, defaults);
+    DeviceConfigManger nextConfigs(nextSession, defaults, database, texts);
     CloudFileManager next({ .session = nextSession,
         .configs = nextConfigs,
         .parser = parser,

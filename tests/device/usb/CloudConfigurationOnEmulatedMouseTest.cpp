@@ -1,4 +1,6 @@
 #include "base/net/RVHttpRequestManager.h"
+#include "base/prefs/InterfaceTextTables.h"
+#include "base/storage/OrvSqliteOperation.h"
 #include "base/storage/ServiceSettings.h"
 #include "base/storage/UserDefaults.h"
 #include "device/ble/BleServiceUuid.h"
@@ -62,7 +64,10 @@ struct Link {
     testsupport::ScopedScheduler schedulerScope { scheduler };
     RVUserInfoData session;
     UserDefaults defaults { testsupport::makeTemporaryFolder(QStringLiteral("defaults")) + "/UserDefaults.json" };
-    DeviceConfigManger configs { session, defaults };
+    OrvSqliteOperation database { testsupport::makeTemporaryFolder(QStringLiteral("database"))
+        + QStringLiteral("/database.sqlite") };
+    NoInterfaceTexts texts;
+    DeviceConfigManger configs { session, defaults, database, texts };
     ConfiguredIdentificationSource identifications { configs, session };
     platform::LinuxHidBackend backend;
     QList<QJsonObject> pidList { testsupport::identification(QStringLiteral("0x0A12"), QStringLiteral("0x00B3")) };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPoint>
+
+struct _XDisplay;
+
+namespace testsupport
+{
+
+// Moves the pointer and presses its buttons through XTest, as a second client of the
+// test's X server.
+class X11Pointer
+{
+public:
+    X11Pointer();
+    ~X11Pointer();
+    X11Pointer(const X11Pointer &) = delete;
+    X11Pointer &operator=(const X11Pointer &) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+    void moveTo(QPoint position);
+    // A left-button drag from one point to another, in steps.
+    void drag(QPoint from, QPoint to, int steps);
+
+private:
+    ::_XDisplay *m_display = nullptr;
+};
+
+} // namespace testsupport
