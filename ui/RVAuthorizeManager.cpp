@@ -3,6 +3,7 @@
 #include "base/prefs/NepLocalizedString.h"
 #include "base/util/AppLog.h"
 #include "base/util/SharedInstance.h"
+#include "device/permissions/PermissionPage.h"
 #include "platform/Permissions.h"
 #include "ui/RVAlertViewManager.h"
 
@@ -50,7 +51,7 @@ void RVAuthorizeManager::openSystemAuthority(quint64 index)
 
 void RVAuthorizeManager::openAuthWebView()
 {
-    AppLog("The permission page is not built yet");
+    m_collaborators.page.openAuthWebView();
 }
 
 void RVAuthorizeManager::requestSpeechRecognitionAuthorization()

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class LanguageManger;
+class PermissionPage;
 class LocalizedStringTables;
 
 namespace platform
@@ -33,6 +34,7 @@ public:
         // The alerts' texts in the interface language.
         const LanguageManger &language;
         LocalizedStringTables &stringTables;
+        PermissionPage &page;
     };
 
     static RVAuthorizeManager &sharedRVAuthorizeManager();

@@ -40,7 +40,8 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
     , m_authorize({ .permissions = *platform.permissions,
           .settingsPanes = *platform.settingsPanes,
           .language = m_language,
-          .stringTables = m_stringTables })
+          .stringTables = m_stringTables,
+          .page = m_permissionPage })
     , m_keyboard({ .keySynth = *platform.keySynth,
           .activeApplication = *platform.activeApplication,
           .screenLock = *platform.screenLock,

@@ -3,9 +3,9 @@
 #include "app/bindings/AppWindowsBinding.h"
 #include "app/bindings/KeyActionBinding.h"
 #include "app/bindings/SpeechPanelBinding.h"
+#include "app/bindings/SystemPermissionsBinding.h"
 #include "app/bindings/TextActionsBinding.h"
 #include "app/bindings/TranslationRelayBinding.h"
-#include "app/bindings/SystemPermissionsBinding.h"
 #include "app/bindings/VoiceCommandBinding.h"
 #include "app/bindings/VoiceInputBinding.h"
 #include "app/shell/AppDelegate.h"
@@ -122,6 +122,7 @@ private:
     SharedInstance<CloudFileManager>::Registration m_cloudFilesRegistration { m_cloudFiles };
     SendDataManage m_frames;
     SharedInstance<SendDataManage>::Registration m_framesRegistration { m_frames };
+    NullPermissionPage m_permissionPage;
     RVAuthorizeManager m_authorize;
     SharedInstance<RVAuthorizeManager>::Registration m_authorizeRegistration { m_authorize };
     RVKeyboardEventManager m_keyboard;
@@ -153,7 +154,6 @@ private:
     PressEventManager m_pressEvents;
     SharedInstance<PressEventManager>::Registration m_pressEventsRegistration { m_pressEvents };
     // The ports that the coming features consume, bound now so that each arrives wired.
-    NullPermissionPage m_permissionPage;
     NullOcrRequest m_ocrRequest;
     SpeechPanelBinding m_speechPanelBinding;
     TextActionsBinding m_textActionsBinding;

@@ -4,6 +4,7 @@
 #include "base/storage/AppPaths.h"
 #include "base/storage/OrvSqliteOperation.h"
 #include "device/config/DeviceConfigManger.h"
+#include "device/permissions/PermissionPage.h"
 #include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakeSystemLocale.h"
 #include "tests/support/EventLoopWait.h"
@@ -58,9 +59,12 @@ protected:
     platform::FakeSystemLocale locale;
     LanguageManger language { defaults, config, locale, AppPaths::resourceDirectory() };
     LocalizedStringTables tables { AppPaths::resourceDirectory() };
-    RVAuthorizeManager authorize {
-        { .permissions = permissions, .settingsPanes = panes, .language = language, .stringTables = tables }
-    };
+    NullPermissionPage page;
+    RVAuthorizeManager authorize { { .permissions = permissions,
+        .settingsPanes = panes,
+        .language = language,
+        .stringTables = tables,
+        .page = page } };
 };
 
 TEST_F(SystemPermissions, EachIndexAsksItsOwnPermission)

@@ -11,6 +11,7 @@
 #include "device/ble/BluetoothManager.h"
 #include "device/ble/BluetoothService.h"
 #include "device/config/DeviceConfigManger.h"
+#include "device/permissions/PermissionPage.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/usb/UsbManager.h"
 #include "platform/PlatformServices.h"
@@ -55,10 +56,12 @@ struct StartupNeighbours {
     UsbManager usb {
         { .backend = *platform::services().hid, .parser = parser, .session = session, .pidList = config.pidList() }
     };
+    NullPermissionPage noPermissionPage;
     RVAuthorizeManager authorize { { .permissions = *platform::services().permissions,
         .settingsPanes = *platform::services().settingsPanes,
         .language = language,
-        .stringTables = LocalizedStringTables::shared() } };
+        .stringTables = LocalizedStringTables::shared(),
+        .page = noPermissionPage } };
     ScreenRegionSelector regionSelector;
     LocalEventTool eventTool { { .input = *platform::services().globalInput,
         .permissions = *platform::services().permissions,
