@@ -29,8 +29,6 @@ public:
     {
     }
 
-    const QString &key() const { return m_key; }
-    bool isStored() const { return m_defaults.contains(m_key); }
     T get() const { return isStored() ? read() : m_fallback(); }
     // For a fallback that has to be worked out before the stored value is looked at.
     T valueOr(const T &fallback) const { return isStored() ? read() : fallback; }
@@ -50,6 +48,7 @@ public:
     }
 
 private:
+    bool isStored() const { return m_defaults.contains(m_key); }
     T read() const { return StoredConversion<T>::read(m_defaults.objectForKey(m_key)); }
 
     UserDefaults &m_defaults;
