@@ -28,6 +28,21 @@ const QString UiLanguageCodeKey = QStringLiteral("uiLanguageCodeIndexKey");
 
 const QString AutoLanguage = QStringLiteral("auto");
 
+// The connected model's default for a setting, asked when the user chose none.
+StoredValue<QString>::Fallback deviceSetting(const DeviceSettingSource &config, const QString &setting)
+{
+    return [&config, setting] { return config.getDeviceSetting(setting).toString(); };
+}
+
+// A null text forgets the choice, so the default applies again.
+void storeTextOrForget(StoredValue<QString> &stored, const QString &text)
+{
+    if (text.isNull())
+        stored.remove();
+    else
+        stored.set(text);
+}
+
 } // namespace
 
 LanguageManger &LanguageManger::sharedLanguageManger()
@@ -38,183 +53,176 @@ LanguageManger &LanguageManger::sharedLanguageManger()
 LanguageManger::LanguageManger(UserDefaults &defaults, const DeviceSettingSource &config,
     const platform::SystemLocale &locale, const QString &resourceFolder)
     : m_defaults(defaults)
-    , m_config(config)
-    , m_locale(locale)
     , m_resourceFolder(resourceFolder)
+    , m_storedAudioLanguage(defaults, AudioLanguageKey, deviceSetting(config, QStringLiteral("asr_languageAndAccent")))
+    , m_storedAudioToLanguage(
+          defaults, AudioToLanguageKey, deviceSetting(config, QStringLiteral("translation_toLanguage")))
+    , m_storedTranFromLanguage(
+          defaults, TranFromLanguageKey, [this] { return getTransLanguage(QStringLiteral("自动")); })
+    , m_storedTranToLanguage(
+          defaults, TranToLanguageKey, deviceSetting(config, QStringLiteral("getword_tranToLanguage")))
+    , m_storedOrcFromLanguage(defaults, OrcFromLanguageKey, AutoLanguage)
+    , m_storedOrcToLanguage(
+          defaults, OrcToLanguageKey, deviceSetting(config, QStringLiteral("snapshot_tranToLanguage")))
+    , m_storedSearchEngine(defaults, SearchEngineKey, deviceSetting(config, QStringLiteral("search_engine")))
+    , m_storedUiLanguageCode(defaults, UiLanguageCodeKey, [&locale] { return locale.preferredLanguages().value(0); })
+    , m_storedTypingeEnter(defaults, TypingeEnterKey, false)
+    , m_storedTransOpen(defaults, TransOpenKey, false)
+    , m_storedBootUpSwitch(defaults, BootUpSwitchKey, false)
+    , m_storedEnablePtt(defaults, EnablePttKey, true)
+    , m_storedEnableOpenUrl(defaults, EnableOpenUrlKey, true)
+    , m_storedDialogMode(defaults, DialogModeKey, false)
+    , m_storedOutMode(defaults, OutModeKey, 0)
+    , m_storedUiLanguageIndex(defaults, UiLanguageIndexKey,
+          [&locale] { return static_cast<quint64>(NepLocalizedString::nepLocalizedInt(locale.preferredLanguages())); })
+    , m_storedRegionIndex(defaults, RegionIndexKey, 1)
+    , m_orcFromLanguage(m_storedOrcFromLanguage.get())
+    , m_transOpen(m_storedTransOpen.get())
+    , m_bootUpSwitch(m_storedBootUpSwitch.get())
+    , m_enablePtt(m_storedEnablePtt.get())
+    , m_enableOpenUrl(m_storedEnableOpenUrl.get())
+    , m_dialogMode(m_storedDialogMode.get())
+    , m_outMode(m_storedOutMode.get())
+    , m_uiLanguageIndex(m_storedUiLanguageIndex.get())
+    , m_regionIndex(m_storedRegionIndex.get())
 {
-    m_uiLanguageIndex = m_defaults.contains(UiLanguageIndexKey)
-        ? static_cast<quint64>(m_defaults.integerForKey(UiLanguageIndexKey))
-        : static_cast<quint64>(NepLocalizedString::nepLocalizedInt(m_locale.preferredLanguages()));
-    if (m_defaults.contains(RegionIndexKey))
-        m_regionIndex = static_cast<quint64>(m_defaults.integerForKey(RegionIndexKey));
-    m_orcFromLanguage
-        = m_defaults.contains(OrcFromLanguageKey) ? m_defaults.stringForKey(OrcFromLanguageKey) : AutoLanguage;
-    if (m_defaults.contains(TransOpenKey))
-        m_transOpen = m_defaults.boolForKey(TransOpenKey);
-    if (m_defaults.contains(BootUpSwitchKey))
-        m_bootUpSwitch = m_defaults.boolForKey(BootUpSwitchKey);
-    if (m_defaults.contains(OutModeKey))
-        m_outMode = static_cast<qint32>(m_defaults.integerForKey(OutModeKey));
-    if (m_defaults.contains(EnablePttKey))
-        m_enablePtt = m_defaults.boolForKey(EnablePttKey);
-    if (m_defaults.contains(EnableOpenUrlKey))
-        m_enableOpenUrl = m_defaults.boolForKey(EnableOpenUrlKey);
-    if (m_defaults.contains(DialogModeKey))
-        m_dialogMode = m_defaults.boolForKey(DialogModeKey);
 }
 
 void LanguageManger::userDefaultSave(const QString &key, const QVariant &value)
 {
-    m_defaults.setObject(value, key);
-    m_defaults.synchronize();
-}
-
-void LanguageManger::storeText(const QString &key, const QString &text)
-{
-    userDefaultSave(key, text.isNull() ? QVariant() : QVariant(text));
-}
-
-QString LanguageManger::storedTextOrDeviceSetting(const QString &key, const QString &setting) const
-{
-    if (m_defaults.contains(key))
-        return m_defaults.stringForKey(key);
-    return m_config.getDeviceSetting(setting).toString();
+    StoredValue<QVariant>(m_defaults, key).set(value);
 }
 
 QString LanguageManger::audioLanguage() const
 {
-    return storedTextOrDeviceSetting(AudioLanguageKey, QStringLiteral("asr_languageAndAccent"));
+    return m_storedAudioLanguage.get();
 }
 
 void LanguageManger::setAudioLanguage(const QString &language)
 {
-    storeText(AudioLanguageKey, language);
+    storeTextOrForget(m_storedAudioLanguage, language);
 }
 
 QString LanguageManger::audioToLanguage() const
 {
-    return storedTextOrDeviceSetting(AudioToLanguageKey, QStringLiteral("translation_toLanguage"));
+    return m_storedAudioToLanguage.get();
 }
 
 void LanguageManger::setAudioToLanguage(const QString &language)
 {
-    storeText(AudioToLanguageKey, language);
+    storeTextOrForget(m_storedAudioToLanguage, language);
 }
 
 QString LanguageManger::tranFromLanguage() const
 {
-    if (m_defaults.contains(TranFromLanguageKey))
-        return m_defaults.stringForKey(TranFromLanguageKey);
-    return getTransLanguage(QStringLiteral("自动"));
+    return m_storedTranFromLanguage.get();
 }
 
 void LanguageManger::setTranFromLanguage(const QString &language)
 {
-    storeText(TranFromLanguageKey, language);
+    storeTextOrForget(m_storedTranFromLanguage, language);
 }
 
 QString LanguageManger::tranToLanguage() const
 {
-    return storedTextOrDeviceSetting(TranToLanguageKey, QStringLiteral("getword_tranToLanguage"));
+    return m_storedTranToLanguage.get();
 }
 
 void LanguageManger::setTranToLanguage(const QString &language)
 {
-    storeText(TranToLanguageKey, language);
+    storeTextOrForget(m_storedTranToLanguage, language);
 }
 
 QString LanguageManger::orcToLanguage() const
 {
-    return storedTextOrDeviceSetting(OrcToLanguageKey, QStringLiteral("snapshot_tranToLanguage"));
+    return m_storedOrcToLanguage.get();
 }
 
 void LanguageManger::setOrcToLanguage(const QString &language)
 {
-    storeText(OrcToLanguageKey, language);
+    storeTextOrForget(m_storedOrcToLanguage, language);
 }
 
 QString LanguageManger::searchEngine() const
 {
-    return storedTextOrDeviceSetting(SearchEngineKey, QStringLiteral("search_engine"));
+    return m_storedSearchEngine.get();
 }
 
 void LanguageManger::setSearchEngine(const QString &engine)
 {
-    storeText(SearchEngineKey, engine);
+    storeTextOrForget(m_storedSearchEngine, engine);
 }
 
 QString LanguageManger::uiLanguageCode() const
 {
-    if (m_defaults.contains(UiLanguageCodeKey))
-        return m_defaults.stringForKey(UiLanguageCodeKey);
-    return m_locale.preferredLanguages().value(0);
+    return m_storedUiLanguageCode.get();
 }
 
 void LanguageManger::setUiLanguageCode(const QString &code)
 {
-    storeText(UiLanguageCodeKey, code);
+    storeTextOrForget(m_storedUiLanguageCode, code);
 }
 
 bool LanguageManger::typingeEnter() const
 {
-    return m_defaults.boolForKey(TypingeEnterKey);
+    return m_storedTypingeEnter.get();
 }
 
 void LanguageManger::setTypingeEnter(bool enter)
 {
-    userDefaultSave(TypingeEnterKey, enter);
+    m_storedTypingeEnter.set(enter);
 }
 
 void LanguageManger::setOrcFromLanguage(const QString &language)
 {
     m_orcFromLanguage = language;
-    storeText(OrcFromLanguageKey, language);
+    storeTextOrForget(m_storedOrcFromLanguage, language);
 }
 
 void LanguageManger::setTransOpen(bool open)
 {
     m_transOpen = open;
-    userDefaultSave(TransOpenKey, open);
+    m_storedTransOpen.set(open);
 }
 
 void LanguageManger::setBootUpSwitch(bool on)
 {
     m_bootUpSwitch = on;
-    userDefaultSave(BootUpSwitchKey, on);
+    m_storedBootUpSwitch.set(on);
 }
 
 void LanguageManger::setEnablePtt(bool enable)
 {
     m_enablePtt = enable;
-    userDefaultSave(EnablePttKey, enable);
+    m_storedEnablePtt.set(enable);
 }
 
 void LanguageManger::setEnableOpenUrl(bool enable)
 {
     m_enableOpenUrl = enable;
-    userDefaultSave(EnableOpenUrlKey, enable);
+    m_storedEnableOpenUrl.set(enable);
 }
 
 void LanguageManger::setDialogMode(bool dialog)
 {
     m_dialogMode = dialog;
-    userDefaultSave(DialogModeKey, dialog);
+    m_storedDialogMode.set(dialog);
 }
 
 void LanguageManger::setOutMode(qint32 mode)
 {
     m_outMode = mode;
-    userDefaultSave(OutModeKey, static_cast<qint64>(mode));
+    m_storedOutMode.set(mode);
 }
 
 void LanguageManger::setUiLanguageIndex(quint64 index)
 {
     m_uiLanguageIndex = index;
-    userDefaultSave(UiLanguageIndexKey, static_cast<qint64>(index));
+    m_storedUiLanguageIndex.set(index);
 }
 
 void LanguageManger::setRegionIndex(quint64 index)
 {
     m_regionIndex = index;
-    userDefaultSave(RegionIndexKey, static_cast<qint64>(index));
+    m_storedRegionIndex.set(index);
 }

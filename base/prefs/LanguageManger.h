@@ -2,6 +2,7 @@
 
 #include "base/prefs/DeviceSettingSource.h"
 #include "base/prefs/InterfaceTextTables.h"
+#include "base/storage/StoredValue.h"
 #include "base/storage/UserDefaults.h"
 #include "platform/SystemLocale.h"
 
@@ -124,25 +125,41 @@ public:
 
 private:
     std::optional<QString> chineseTextKey(const QString &chinese) const;
-    QString storedTextOrDeviceSetting(const QString &key, const QString &setting) const;
-    void storeText(const QString &key, const QString &text);
     QJsonArray languageList(int list) const;
     QJsonObject readJsonResource(const QString &name) const;
 
     UserDefaults &m_defaults;
-    const DeviceSettingSource &m_config;
-    const platform::SystemLocale &m_locale;
     QString m_resourceFolder;
 
+    // Each preference under its key, with what it reads as while the user chose none.
+    StoredValue<QString> m_storedAudioLanguage;
+    StoredValue<QString> m_storedAudioToLanguage;
+    StoredValue<QString> m_storedTranFromLanguage;
+    StoredValue<QString> m_storedTranToLanguage;
+    StoredValue<QString> m_storedOrcFromLanguage;
+    StoredValue<QString> m_storedOrcToLanguage;
+    StoredValue<QString> m_storedSearchEngine;
+    StoredValue<QString> m_storedUiLanguageCode;
+    StoredValue<bool> m_storedTypingeEnter;
+    StoredValue<bool> m_storedTransOpen;
+    StoredValue<bool> m_storedBootUpSwitch;
+    StoredValue<bool> m_storedEnablePtt;
+    StoredValue<bool> m_storedEnableOpenUrl;
+    StoredValue<bool> m_storedDialogMode;
+    StoredValue<qint32> m_storedOutMode;
+    StoredValue<quint64> m_storedUiLanguageIndex;
+    StoredValue<quint64> m_storedRegionIndex;
+
+    // The values read once, when the store is made.
     QString m_orcFromLanguage;
-    bool m_transOpen = false;
-    bool m_bootUpSwitch = false;
-    bool m_enablePtt = true;
-    bool m_enableOpenUrl = true;
-    bool m_dialogMode = false;
-    qint32 m_outMode = 0;
-    quint64 m_uiLanguageIndex = 0;
-    quint64 m_regionIndex = 1;
+    bool m_transOpen;
+    bool m_bootUpSwitch;
+    bool m_enablePtt;
+    bool m_enableOpenUrl;
+    bool m_dialogMode;
+    qint32 m_outMode;
+    quint64 m_uiLanguageIndex;
+    quint64 m_regionIndex;
 
     QString m_accessToken;
     QVariantList m_uiLanguageList;

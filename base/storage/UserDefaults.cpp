@@ -2,8 +2,8 @@
 #include "base/util/SharedInstance.h"
 
 #include "base/storage/AppPaths.h"
+#include "base/storage/StoredConversion.h"
 #include "base/util/AppLog.h"
-#include "base/util/NumberText.h"
 #include "base/util/Scheduler.h"
 
 #include <QFile>
@@ -103,81 +103,32 @@ QVariant UserDefaults::objectForKey(const QString &key) const
 
 QString UserDefaults::stringForKey(const QString &key) const
 {
-    const QVariant value = objectForKey(key);
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::Bool:
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Double:
-        return value.toString();
-    default:
-        return {};
-    }
+    return StoredConversion<QString>::read(objectForKey(key));
 }
 
 qint64 UserDefaults::integerForKey(const QString &key) const
 {
-    const QVariant value = objectForKey(key);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Double:
-        return value.toLongLong();
-    case QMetaType::QString:
-        return leadingInteger(value.toString()).value_or(0);
-    default:
-        return 0;
-    }
+    return StoredConversion<qint64>::read(objectForKey(key));
 }
 
 double UserDefaults::doubleForKey(const QString &key) const
 {
-    const QVariant value = objectForKey(key);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Double:
-        return value.toDouble();
-    case QMetaType::QString:
-        return value.toString().trimmed().toDouble();
-    default:
-        return 0;
-    }
+    return StoredConversion<double>::read(objectForKey(key));
 }
 
 bool UserDefaults::boolForKey(const QString &key) const
 {
-    const QVariant value = objectForKey(key);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool();
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Double:
-        return value.toDouble() != 0;
-    case QMetaType::QString: {
-        const QString text = value.toString().trimmed().toLower();
-        return text == QLatin1String("yes") || text == QLatin1String("true") || leadingInteger(text).value_or(0) != 0;
-    }
-    default:
-        return false;
-    }
+    return StoredConversion<bool>::read(objectForKey(key));
 }
 
 QVariantList UserDefaults::arrayForKey(const QString &key) const
 {
-    const QVariant value = objectForKey(key);
-    return value.typeId() == QMetaType::QVariantList ? value.toList() : QVariantList {};
+    return StoredConversion<QVariantList>::read(objectForKey(key));
 }
 
 QVariantMap UserDefaults::dictionaryForKey(const QString &key) const
 {
-    const QVariant value = objectForKey(key);
-    return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap {};
+    return StoredConversion<QVariantMap>::read(objectForKey(key));
 }
 
 void UserDefaults::setObject(const QVariant &value, const QString &key)
@@ -194,22 +145,22 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
 
 void UserDefaults::setString(const QString &value, const QString &key)
 {
-    setObject(value, key);
+    setObject(StoredConversion<QString>::write(value), key);
 }
 
 void UserDefaults::setInteger(qint64 value, const QString &key)
 {
-    setObject(QVariant::fromValue<qint64>(value), key);
+    setObject(StoredConversion<qint64>::write(value), key);
 }
 
 void UserDefaults::setDouble(double value, const QString &key)
 {
-    setObject(value, key);
+    setObject(StoredConversion<double>::write(value), key);
 }
 
 void UserDefaults::setBool(bool value, const QString &key)
 {
-    setObject(value, key);
+    setObject(StoredConversion<bool>::write(value), key);
 }
 
 void UserDefaults::removeObjectForKey(const QString &key)

@@ -24,8 +24,8 @@ public:
 
     bool contains(const QString &key) const;
     QVariant objectForKey(const QString &key) const;
+    // Each reads a value of another JSON type as StoredConversion does for its type.
     QString stringForKey(const QString &key) const;
-    // Numbers read as numbers, texts by their leading digits, anything else as 0.
     qint64 integerForKey(const QString &key) const;
     double doubleForKey(const QString &key) const;
     bool boolForKey(const QString &key) const;

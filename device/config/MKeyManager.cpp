@@ -12,11 +12,6 @@ const QString AiKey = QStringLiteral("ai_key");
 const QString VoiceKey = QStringLiteral("voice_key");
 const QString TranslateKey = QStringLiteral("translate_key");
 
-QString storedText(const UserDefaults &defaults, const QString &key, const QString &fallback)
-{
-    return defaults.contains(key) ? defaults.stringForKey(key) : fallback;
-}
-
 } // namespace
 
 MKeyManager &MKeyManager::sharedMKeyManager()
@@ -25,140 +20,135 @@ MKeyManager &MKeyManager::sharedMKeyManager()
 }
 
 MKeyManager::MKeyManager(UserDefaults &defaults, DeviceConfigManger &config)
-    : m_defaults(defaults)
-    , m_config(config)
-    , m_type(defaults.contains(MKeyDefaultsKeys::Type)
-              ? KeyFunctionNumber(defaults.integerForKey(MKeyDefaultsKeys::Type))
-              : KeyFunction::VoiceTyping)
-    , m_openUrl(storedText(defaults, MKeyDefaultsKeys::OpenUrl, QString()))
-    , m_searchEngine(storedText(defaults, MKeyDefaultsKeys::SearchEngine, DefaultSearchEngine::host()))
-    , m_fileUrl(storedText(defaults, MKeyDefaultsKeys::FileUrl, QString()))
+    : m_config(config)
+    , m_storedMKeyShort(defaults, MKeyDefaultsKeys::MKeyShort)
+    , m_storedMKeyLong(defaults, MKeyDefaultsKeys::MKeyLong)
+    , m_storedAiKeyShort(defaults, MKeyDefaultsKeys::AiKeyShort)
+    , m_storedAiKeyLong(defaults, MKeyDefaultsKeys::AiKeyLong)
+    , m_storedVoiceKeyShort(defaults, MKeyDefaultsKeys::VoiceKeyShort)
+    , m_storedVoiceKeyLong(defaults, MKeyDefaultsKeys::VoiceKeyLong)
+    , m_storedTrKeyShort(defaults, MKeyDefaultsKeys::TrKeyShort)
+    , m_storedTrKeyLong(defaults, MKeyDefaultsKeys::TrKeyLong)
+    , m_storedType(defaults, MKeyDefaultsKeys::Type, KeyFunction::VoiceTyping)
+    , m_storedOpenUrl(defaults, MKeyDefaultsKeys::OpenUrl)
+    , m_storedSearchEngine(defaults, MKeyDefaultsKeys::SearchEngine, DefaultSearchEngine::host())
+    , m_storedFileUrl(defaults, MKeyDefaultsKeys::FileUrl)
+    , m_type(m_storedType.get())
+    , m_openUrl(m_storedOpenUrl.get())
+    , m_searchEngine(m_storedSearchEngine.get())
+    , m_fileUrl(m_storedFileUrl.get())
 {
 }
 
 // The default comes first: working it out may forget the stored value, which then no
 // longer counts.
 KeyFunctionNumber MKeyManager::functionNumber(
-    const QString &defaultsKey, const QString &buttonName, bool longPress) const
+    const StoredValue<KeyFunctionNumber> &stored, const QString &buttonName, bool longPress) const
 {
     const KeyFunctionNumber deviceDefault = m_config.getKeyDefaultNum(buttonName, longPress);
-    if (!m_defaults.contains(defaultsKey))
-        return deviceDefault;
-    return KeyFunctionNumber(m_defaults.integerForKey(defaultsKey));
-}
-
-void MKeyManager::storeFunctionNumber(KeyFunctionNumber number, const QString &defaultsKey)
-{
-    m_defaults.setInteger(number, defaultsKey);
-    m_defaults.synchronize();
-}
-
-void MKeyManager::storeText(const QString &text, const QString &defaultsKey)
-{
-    m_defaults.setString(text, defaultsKey);
-    m_defaults.synchronize();
+    return stored.valueOr(deviceDefault);
 }
 
 KeyFunctionNumber MKeyManager::mKeyShort() const
 {
-    return functionNumber(MKeyDefaultsKeys::MKeyShort, MKey, false);
+    return functionNumber(m_storedMKeyShort, MKey, false);
 }
 
 KeyFunctionNumber MKeyManager::mKeyLong() const
 {
-    return functionNumber(MKeyDefaultsKeys::MKeyLong, MKey, true);
+    return functionNumber(m_storedMKeyLong, MKey, true);
 }
 
 KeyFunctionNumber MKeyManager::aiKeyShort() const
 {
-    return functionNumber(MKeyDefaultsKeys::AiKeyShort, AiKey, false);
+    return functionNumber(m_storedAiKeyShort, AiKey, false);
 }
 
 KeyFunctionNumber MKeyManager::aiKeyLong() const
 {
-    return functionNumber(MKeyDefaultsKeys::AiKeyLong, AiKey, true);
+    return functionNumber(m_storedAiKeyLong, AiKey, true);
 }
 
 KeyFunctionNumber MKeyManager::voiceKeyShort() const
 {
-    return functionNumber(MKeyDefaultsKeys::VoiceKeyShort, VoiceKey, false);
+    return functionNumber(m_storedVoiceKeyShort, VoiceKey, false);
 }
 
 KeyFunctionNumber MKeyManager::voiceKeyLong() const
 {
-    return functionNumber(MKeyDefaultsKeys::VoiceKeyLong, VoiceKey, true);
+    return functionNumber(m_storedVoiceKeyLong, VoiceKey, true);
 }
 
 KeyFunctionNumber MKeyManager::trKeyShort() const
 {
-    return functionNumber(MKeyDefaultsKeys::TrKeyShort, TranslateKey, false);
+    return functionNumber(m_storedTrKeyShort, TranslateKey, false);
 }
 
 KeyFunctionNumber MKeyManager::trKeyLong() const
 {
-    return functionNumber(MKeyDefaultsKeys::TrKeyLong, TranslateKey, true);
+    return functionNumber(m_storedTrKeyLong, TranslateKey, true);
 }
 
 void MKeyManager::setMKeyShort(KeyFunctionNumber number)
 {
-    storeFunctionNumber(number, MKeyDefaultsKeys::MKeyShort);
+    m_storedMKeyShort.set(number);
 }
 
 void MKeyManager::setMKeyLong(KeyFunctionNumber number)
 {
-    storeFunctionNumber(number, MKeyDefaultsKeys::MKeyLong);
+    m_storedMKeyLong.set(number);
 }
 
 void MKeyManager::setAiKeyShort(KeyFunctionNumber number)
 {
-    storeFunctionNumber(number, MKeyDefaultsKeys::AiKeyShort);
+    m_storedAiKeyShort.set(number);
 }
 
 void MKeyManager::setAiKeyLong(KeyFunctionNumber number)
 {
-    storeFunctionNumber(number, MKeyDefaultsKeys::AiKeyLong);
+    m_storedAiKeyLong.set(number);
 }
 
 void MKeyManager::setVoiceKeyShort(KeyFunctionNumber number)
 {
-    storeFunctionNumber(number, MKeyDefaultsKeys::VoiceKeyShort);
+    m_storedVoiceKeyShort.set(number);
 }
 
 void MKeyManager::setVoiceKeyLong(KeyFunctionNumber number)
 {
-    storeFunctionNumber(number, MKeyDefaultsKeys::VoiceKeyLong);
+    m_storedVoiceKeyLong.set(number);
 }
 
 void MKeyManager::setTrKeyShort(KeyFunctionNumber number)
 {
-    storeFunctionNumber(number, MKeyDefaultsKeys::TrKeyShort);
+    m_storedTrKeyShort.set(number);
 }
 
 void MKeyManager::setTrKeyLong(KeyFunctionNumber number)
 {
-    storeFunctionNumber(number, MKeyDefaultsKeys::TrKeyLong);
+    m_storedTrKeyLong.set(number);
 }
 
 void MKeyManager::setType(KeyFunctionNumber type)
 {
     m_type = type;
-    storeFunctionNumber(type, MKeyDefaultsKeys::Type);
+    m_storedType.set(type);
 }
 
 void MKeyManager::setOpenUrl(const QString &url)
 {
     m_openUrl = url;
-    storeText(url, MKeyDefaultsKeys::OpenUrl);
+    m_storedOpenUrl.set(url);
 }
 
 void MKeyManager::setMKey_searchEngine(const QString &engine)
 {
     m_searchEngine = engine;
-    storeText(engine, MKeyDefaultsKeys::SearchEngine);
+    m_storedSearchEngine.set(engine);
 }
 
 void MKeyManager::setFileUrl(const QString &url)
 {
     m_fileUrl = url;
-    storeText(url, MKeyDefaultsKeys::FileUrl);
+    m_storedFileUrl.set(url);
 }

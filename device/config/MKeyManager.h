@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/storage/StoredValue.h"
 #include "base/storage/UserDefaults.h"
 #include "device/config/DeviceConfigManger.h"
 #include "device/config/KeyFunctionNumber.h"
@@ -50,12 +51,24 @@ public:
     void setFileUrl(const QString &url);
 
 private:
-    KeyFunctionNumber functionNumber(const QString &defaultsKey, const QString &buttonName, bool longPress) const;
-    void storeFunctionNumber(KeyFunctionNumber number, const QString &defaultsKey);
-    void storeText(const QString &text, const QString &defaultsKey);
+    KeyFunctionNumber functionNumber(
+        const StoredValue<KeyFunctionNumber> &stored, const QString &buttonName, bool longPress) const;
 
-    UserDefaults &m_defaults;
     DeviceConfigManger &m_config;
+    StoredValue<KeyFunctionNumber> m_storedMKeyShort;
+    StoredValue<KeyFunctionNumber> m_storedMKeyLong;
+    StoredValue<KeyFunctionNumber> m_storedAiKeyShort;
+    StoredValue<KeyFunctionNumber> m_storedAiKeyLong;
+    StoredValue<KeyFunctionNumber> m_storedVoiceKeyShort;
+    StoredValue<KeyFunctionNumber> m_storedVoiceKeyLong;
+    StoredValue<KeyFunctionNumber> m_storedTrKeyShort;
+    StoredValue<KeyFunctionNumber> m_storedTrKeyLong;
+    StoredValue<KeyFunctionNumber> m_storedType;
+    StoredValue<QString> m_storedOpenUrl;
+    StoredValue<QString> m_storedSearchEngine;
+    StoredValue<QString> m_storedFileUrl;
+
+    // Read once, when the manager is made.
     KeyFunctionNumber m_type;
     QString m_openUrl;
     QString m_searchEngine;
