@@ -9,16 +9,6 @@
 namespace
 {
 
-bool isSuccess(int status)
-{
-    return status >= 200 && status <= 299;
-}
-
-bool isRedirect(int status)
-{
-    return status >= 300 && status <= 399;
-}
-
 HttpError tooLarge(qint64 limit)
 {
     return HttpError(
@@ -29,19 +19,11 @@ HttpError tooLarge(qint64 limit)
 
 HttpDownload::HttpDownload(
     QNetworkReply *reply, const QString &folder, const Limits &limits, std::function<void(Outcome)> done)
-    : QObject(reply)
-    , m_reply(reply)
+    : GuardedReply(reply, limits.timeoutMs, QStringLiteral("The download timed out"))
     , m_folder(folder)
     , m_limits(limits)
     , m_done(std::move(done))
 {
-    m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this,
-        [this] { abortWith(HttpError(HttpError::Kind::TimedOut, QStringLiteral("The download timed out"))); });
-    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpDownload::checkHeaders);
-    connect(reply, &QIODevice::readyRead, this, &HttpDownload::readArrived);
-    connect(reply, &QNetworkReply::finished, this, &HttpDownload::finish);
-    m_deadline.start(limits.timeoutMs);
 }
 
 void HttpDownload::checkHeaders()
@@ -54,9 +36,7 @@ void HttpDownload::checkHeaders()
             HttpError(HttpError::Kind::Status, QStringLiteral("The server answered with status %1").arg(code), code));
         return;
     }
-    bool known = false;
-    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known && length > m_limits.maxBytes)
+    if (announcedLength() > m_limits.maxBytes)
         abortWith(tooLarge(m_limits.maxBytes));
 }
 
@@ -133,9 +113,4 @@ HttpDownload::Outcome HttpDownload::judgeFinished()
     if (!m_file->commit())
         return HttpError(HttpError::Kind::FileWrite, m_file->errorString());
     return m_file->fileName();
-}
-
-int HttpDownload::status() const
-{
-    return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }

@@ -1,25 +1,20 @@
 #pragma once
 
-#include "base/net/HttpError.h"
+#include "base/net/GuardedReply.h"
 
-#include <QObject>
 #include <QSaveFile>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
 
-class QNetworkReply;
-
 // One running file download. The body is streamed into a QSaveFile in the folder under
 // the name the headers suggest (or the address's), reduced to a safe base name; only a
 // whole, successful reply is committed, so a failed one leaves no file. It fails at its
 // deadline, on a status outside 200-299 and as soon as the body passes the size limit.
-// It lives as a child of the reply.
-class HttpDownload : public QObject
+class HttpDownload : public GuardedReply
 {
 public:
     using Outcome = std::variant<QString, HttpError>; // the saved file's path, or why not
@@ -32,19 +27,16 @@ public:
     HttpDownload(QNetworkReply *reply, const QString &folder, const Limits &limits, std::function<void(Outcome)> done);
 
 private:
-    void checkHeaders();
-    void readArrived();
+    void checkHeaders() override;
+    void readArrived() override;
+    void finish() override;
+    void abortWith(const HttpError &error) override;
     std::optional<HttpError> openFile();
-    void finish();
-    void abortWith(const HttpError &error);
     Outcome judgeFinished();
-    int status() const;
 
-    QNetworkReply *m_reply;
     QString m_folder;
     Limits m_limits;
     std::function<void(Outcome)> m_done;
-    QTimer m_deadline;
     std::unique_ptr<QSaveFile> m_file;
     qint64 m_written = 0;
     std::optional<HttpError> m_failure;

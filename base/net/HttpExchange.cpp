@@ -17,16 +17,6 @@ bool accepts(const QByteArrayList &acceptable, const QByteArray &mediaType)
         acceptable.cbegin(), acceptable.cend(), [&](const QByteArray &type) { return mediaTypeOf(type) == mediaType; });
 }
 
-bool isSuccess(int status)
-{
-    return status >= 200 && status <= 299;
-}
-
-bool isRedirect(int status)
-{
-    return status >= 300 && status <= 399;
-}
-
 HttpError tooLarge(qint64 limit)
 {
     return HttpError(
@@ -44,19 +34,11 @@ HttpError contentTypeRefused(const QByteArray &mediaType, int status, const QByt
 
 HttpExchange::HttpExchange(QNetworkReply *reply, const HttpClient::Configuration &configuration, qint64 maxReplyBytes,
     std::function<void(Outcome)> done)
-    : QObject(reply)
-    , m_reply(reply)
+    : GuardedReply(reply, configuration.timeoutMs, QStringLiteral("The request timed out"))
     , m_configuration(configuration)
     , m_maxReplyBytes(maxReplyBytes)
     , m_done(std::move(done))
 {
-    m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this,
-        [this] { abortWith(HttpError(HttpError::Kind::TimedOut, QStringLiteral("The request timed out"))); });
-    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpExchange::checkHeaders);
-    connect(reply, &QIODevice::readyRead, this, &HttpExchange::readArrived);
-    connect(reply, &QNetworkReply::finished, this, &HttpExchange::finish);
-    m_deadline.start(configuration.timeoutMs);
 }
 
 void HttpExchange::checkHeaders()
@@ -71,9 +53,7 @@ void HttpExchange::checkHeaders()
             QStringLiteral("The server answered with status %1 (%2)").arg(code).arg(reason), code));
         return;
     }
-    bool known = false;
-    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known && length > m_maxReplyBytes) {
+    if (announcedLength() > m_maxReplyBytes) {
         abortWith(tooLarge(m_maxReplyBytes));
         return;
     }
@@ -141,11 +121,6 @@ HttpExchange::Outcome HttpExchange::judgeFinished()
         }
     }
     return result;
-}
-
-int HttpExchange::status() const
-{
-    return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
 QByteArray HttpExchange::mediaType() const
