@@ -50,14 +50,14 @@ TEST_F(DocumentFiles, AudioPathCreatesThePrivateFolderAndLogsOnce)
 {
     testsupport::StdoutCapture log;
     EXPECT_EQ(files.getAFilePathBasedOnAFileName(QStringLiteral("a.pcm")), documents + QStringLiteral("/Audio/a.pcm"));
-    EXPECT_EQ(files.getAFilePathBasedOnAFileName(QStringLiteral("b.bin")), documents + QStringLiteral("/Audio/b.bin"));
-
-    EXPECT_EQ(log.text().count(QStringLiteral("Audio folder created successfully.")), 1);
     const QFileInfo audio(documents + QStringLiteral("/Audio"));
     EXPECT_TRUE(audio.isDir());
     EXPECT_EQ(
         audio.permissions() & UnixModeBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
         << "recordings of the user's voice are for the user only";
+
+    EXPECT_EQ(files.getAFilePathBasedOnAFileName(QStringLiteral("b.bin")), documents + QStringLiteral("/Audio/b.bin"));
+    EXPECT_EQ(log.text().count(QStringLiteral("Audio folder created successfully.")), 1);
 }
 
 TEST_F(DocumentFiles, AudioPathCreatesMissingDocumentsFolder)
