@@ -5,8 +5,8 @@
 
 ApplicationRoot::Paths ApplicationRoot::standardPaths()
 {
-    return { UserDefaults::standardFilePath(), OrvSqliteOperation::defaultDatabasePath(),
-        AppPaths::resourceDirectory() };
+    return { UserDefaults::standardFilePath(), OrvSqliteOperation::defaultDatabasePath(), AppPaths::resourceDirectory(),
+        AppPaths::documentsDirectory() };
 }
 
 ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &paths)
@@ -15,6 +15,7 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
     , m_stringTables(paths.resources)
     , m_requests(m_session, m_settings, *platform.reachability)
     , m_database(paths.database)
+    , m_documentFiles(paths.documents)
     , m_config(m_session, m_defaults, m_database, m_language)
     , m_language(m_defaults, m_config, *platform.systemLocale, paths.resources)
     , m_keys(m_defaults, m_config)

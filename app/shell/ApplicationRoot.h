@@ -15,6 +15,7 @@
 #include "base/prefs/LocalizedStringTables.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/OrvSqliteOperation.h"
+#include "base/storage/RVSanboxFileManager.h"
 #include "base/storage/ServiceSettings.h"
 #include "base/storage/UserDefaults.h"
 #include "base/util/NotificationCenter.h"
@@ -62,12 +63,13 @@ struct Services;
 class ApplicationRoot
 {
 public:
-    // paths: where the preferences file and the database live (the user's own, or a
-    // test's folder).
+    // paths: where the preferences file, the database and the documents folder live (the
+    // user's own, or a test's folder).
     struct Paths {
         QString userDefaults;
         QString database;
         QString resources;
+        QString documents;
     };
 
     static Paths standardPaths();
@@ -96,6 +98,8 @@ private:
     SharedInstance<RVHttpRequestManager>::Registration m_requestsRegistration { m_requests };
     OrvSqliteOperation m_database;
     SharedInstance<OrvSqliteOperation>::Registration m_databaseRegistration { m_database };
+    RVSanboxFileManager m_documentFiles;
+    SharedInstance<RVSanboxFileManager>::Registration m_documentFilesRegistration { m_documentFiles };
     DeviceConfigManger m_config;
     SharedInstance<DeviceConfigManger>::Registration m_configRegistration { m_config };
     LanguageManger m_language;

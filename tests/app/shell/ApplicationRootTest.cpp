@@ -35,7 +35,7 @@ protected:
     {
         const QString folder = testsupport::makeTemporaryFolder(QStringLiteral("root"));
         return { folder + QStringLiteral("/UserDefaults.json"), folder + QStringLiteral("/database.sqlite"),
-            ApplicationRoot::standardPaths().resources };
+            ApplicationRoot::standardPaths().resources, folder + QStringLiteral("/Documents") };
     }
 
     platform::FakeHidBackend &hid() { return static_cast<platform::FakeHidBackend &>(*platform.hid); }
@@ -55,6 +55,8 @@ TEST_F(ApplicationRootTest, RegistersEachObjectItBuiltAndStartsNothing)
             &ConnectionDataManager::sharedConnectionDataManager());
         EXPECT_TRUE(SharedInstance<PressEventManager>::exists());
         EXPECT_TRUE(SharedInstance<UsbManager>::exists());
+        EXPECT_TRUE(RVSanboxFileManager::sharedManager().getSanboxDocumentPath().endsWith(QStringLiteral("/Documents")))
+            << "the documents of the given folder, never another one";
         EXPECT_EQ(hid().starts, 0) << "building starts no link";
 
         root.startupServices().startDeviceLinks();
