@@ -20,12 +20,13 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
     , m_language(m_defaults, m_config, *platform.systemLocale, paths.resources)
     , m_keys(m_defaults, m_config)
     , m_identifications(m_config, m_session)
+    , m_dpi(m_session, m_frames)
     , m_audioDecoder(m_usb, m_bluetooth, m_codec)
     , m_parser({ .usbLink = m_usb,
           .bleLink = m_bluetooth,
           .keyEvents = m_pressEvents,
           .audioDecoder = m_audioDecoder,
-          .dpiTable = m_dpiTable,
+          .dpiTable = m_dpi,
           .identifications = m_identifications,
           .session = m_session })
     , m_bluetoothManager(m_parser)

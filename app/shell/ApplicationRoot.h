@@ -31,7 +31,7 @@
 #include "device/permissions/PermissionPage.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/protocol/DeviceAudioReportDecoder.h"
-#include "device/protocol/DpiTableSink.h"
+#include "device/protocol/DpiManger.h"
 #include "device/protocol/SBCUtil.h"
 #include "device/protocol/SendDataManage.h"
 #include "device/usb/UsbManager.h"
@@ -109,10 +109,11 @@ private:
     ConfiguredIdentificationSource m_identifications;
     SBCUtil m_codec;
     SharedInstance<SBCUtil>::Registration m_codecRegistration { m_codec };
-    NullDpiTableSink m_dpiTable;
-    // The parser, its audio decoder and the links refer to one another, and the parser to
-    // key dispatch: those references are taken before the later members exist and are
-    // used only once the root is built.
+    // The parser, its audio decoder, the DPI levels and the links refer to one another,
+    // and the parser to key dispatch: those references are taken before the later members
+    // exist and are used only once the root is built.
+    DpiManger m_dpi;
+    SharedInstance<DpiManger>::Registration m_dpiRegistration { m_dpi };
     DeviceAudioReportDecoder m_audioDecoder;
     ConnectionDataManager m_parser;
     SharedInstance<ConnectionDataManager>::Registration m_parserRegistration { m_parser };

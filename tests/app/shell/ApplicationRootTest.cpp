@@ -99,6 +99,9 @@ TEST_F(ApplicationRootTest, TheUsbLinkFeedsTheParser)
     EXPECT_EQ(mouse->sn, "tovu120056789abc");
     EXPECT_EQ(mouse->deviceNum, 265) << "the new layout of the Pavex.AI manufacturer";
     EXPECT_EQ(mouse->deviceConnectionMode, 1);
+    EXPECT_EQ(DpiManger::sharedDpiManger().getMouseDpiArray(), QStringList({ "1600", "2000", "2400", "3200", "4000" }))
+        << "the report's sensor type 12 chose the DPI levels";
+    EXPECT_EQ(DpiManger::sharedDpiManger().getDpiStringWithDpiNum(), "1600");
 
     hid().remove(path);
     EXPECT_TRUE(RVUserInfoData::sharedRVUserInfoData().mouseInfoItem()->sn.isEmpty());

@@ -1,5 +1,6 @@
 #include "base/util/NotificationCenter.h"
 #include "base/util/NotificationNames.h"
+#include "device/protocol/DpiManger.h"
 #include "device/protocol/SendDataManage.h"
 #include "platform/linux/LinuxHidBackend.h"
 #include "tests/device/protocol/NullParserNeighbours.h"
@@ -144,6 +145,47 @@ TEST_F(EmulatedMouse, TheLinkTalksToThePluggedMouseUntilItIsUnplugged)
     ASSERT_TRUE(waitUntil([&link] { return link.refreshViews == 2; }));
     EXPECT_TRUE(link.mouse().sn.isEmpty());
     EXPECT_FALSE(link.manager.deviceRef());
+}
+
+// The link whose parser hands each report's sensor type to the DPI levels.
+struct LinuxUsbLinkWithDpiLevels {
+    testsupport::ManualScheduler scheduler;
+    testsupport::ScopedScheduler schedulerScope { scheduler };
+    RVUserInfoData session;
+    platform::LinuxHidBackend backend;
+    QList<QJsonObject> pidList { testsupport::identification(QStringLiteral("0xABC8"), QStringLiteral("0xC109")) };
+    testsupport::NullParserNeighbours nulls;
+    NullBleFrameWriter noBle;
+    SendDataManage frames { SendDataManage::Collaborators { .usb = manager, .ble = noBle, .session = session } };
+    DpiManger dpi { session, frames };
+    ConnectionDataManager parser { { .usbLink = manager,
+        .bleLink = nulls.noBle,
+        .keyEvents = nulls.noKeys,
+        .audioDecoder = nulls.noAudio,
+        .dpiTable = dpi,
+        .identifications = nulls.noIdentifications,
+        .session = session } };
+    UsbManager manager { UsbManager::Collaborators {
+        .backend = backend, .parser = parser, .session = session, .pidList = pidList } };
+};
+
+TEST_F(EmulatedMouse, ADeviceInfoReportSetsTheLevelsAndAChosenLevelReachesTheMouse)
+{
+    bus.add(kMouseNode, kMouse, false);
+    LinuxUsbLinkWithDpiLevels link;
+    link.manager.start();
+    ASSERT_TRUE(link.manager.deviceRef());
+    link.scheduler.advance(1000);
+    bus.readOutput(kMouseNode, 8);
+    bus.readOutput(kMouseNode, 8);
+
+    ASSERT_TRUE(bus.writeInput(kMouseNode, inputReport("info_sensor_type_2")));
+    ASSERT_TRUE(waitUntil([&link] { return !link.session.mouseInfoItem()->sn.isEmpty(); }));
+    EXPECT_EQ(link.dpi.getMouseDpiArray(), QStringList({ "800dpi", "1200dpi", "1600dpi", "2400dpi" }));
+    EXPECT_EQ(link.dpi.getDpiStringWithDpiNum(), "800dpi");
+
+    link.dpi.setDpiNumByIndex(link.dpi.getIndexWithDpiString("2400dpi"));
+    EXPECT_EQ(bus.readOutput(kMouseNode, 8).toHex(), "0a03223e00000000");
 }
 
 TEST_F(EmulatedMouse, TheLoaderGetsUnnumberedReportsAndAnswersItsReceiver)
