@@ -21,6 +21,17 @@ QString textOrEmpty(const QString &text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+QByteArray jsonText(const QVariantMap &fields)
+{
+    return QJsonDocument(QJsonObject::fromVariantMap(fields)).toJson(QJsonDocument::Compact);
+}
+
+// The name comes from the table above; the fields reach the script only as serialised JSON.
+QString statEventScript(const char *eventName, const QVariantMap &fields)
+{
+    return QStringLiteral("sendStatEvent('%1',%2);").arg(QLatin1String(eventName), QString::fromUtf8(jsonText(fields)));
+}
+
 } // namespace
 
 StatisticManager::StatisticManager(RVUserInfoData &session, DeviceConfigManger &config, QString appVersion)
@@ -38,25 +49,13 @@ void StatisticManager::deviceStatisticWtihState(quint64 state, const QVariantMap
     }
     const char *eventName = EventNames[state];
     QVariantMap fields = state == Function ? datas : loginDatas();
-    AppLog("事件统计：%s - %s", eventName,
-        QJsonDocument(QJsonObject::fromVariantMap(fields)).toJson(QJsonDocument::Compact).constData());
+    AppLog("事件统计：%s - %s", eventName, jsonText(fields).constData());
     fields.insert(commonDatas());
 
     ScriptHost *webView = m_config.webView();
     if (webView == nullptr)
         return;
     webView->evaluateScript(statEventScript(eventName, fields));
-}
-
-QString StatisticManager::statEventScript(const char *eventName, const QVariantMap &fields)
-{
-    // JSON leaves the line and paragraph separators raw, which older script engines read
-    // as line ends inside a string; they can only stand inside strings, so escape them there.
-    const QString json
-        = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(fields)).toJson(QJsonDocument::Compact))
-              .replace(QChar(0x2028), QLatin1String("\\u2028"))
-              .replace(QChar(0x2029), QLatin1String("\\u2029"));
-    return QStringLiteral("sendStatEvent('%1',%2);").arg(QLatin1String(eventName), json);
 }
 
 QVariantMap StatisticManager::loginDatas() const

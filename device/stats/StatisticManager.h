@@ -22,10 +22,6 @@ public:
     QVariantMap loginDatas() const;
     QVariantMap commonDatas() const;
 
-    // The script that hands the event to the page. The name is one of the event names;
-    // the fields reach the script only as serialised JSON.
-    static QString statEventScript(const char *eventName, const QVariantMap &fields);
-
 private:
     QString serialNumber() const;
 
