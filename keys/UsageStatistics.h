@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/util/AppLog.h"
-
 #include <QVariantMap>
 
 // Usage events handed to the device home page.
@@ -14,14 +12,4 @@ public:
     virtual ~UsageStatistics() = default;
 
     virtual void deviceStatisticWtihState(quint64 state, const QVariantMap &datas) = 0;
-};
-
-// Until usage statistics exist: events go nowhere.
-class NullUsageStatistics : public UsageStatistics
-{
-public:
-    void deviceStatisticWtihState(quint64 state, const QVariantMap &) override
-    {
-        AppLog("Usage statistics are not built yet: event %llu dropped", static_cast<unsigned long long>(state));
-    }
 };

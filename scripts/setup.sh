@@ -35,6 +35,8 @@ packages=(
     umockdev libumockdev-dev
     # tests: a private D-Bus bus with a mocked BlueZ for the Bluetooth LE link
     dbus python3-dbusmock
+    # tests: the usage events run in a real script engine (QJSEngine)
+    qt6-declarative-dev
     # tests: the layer check of the includes
     python3
 )

@@ -3,6 +3,8 @@
 #include "base/storage/AppPaths.h"
 #include "platform/PlatformServices.h"
 
+#include <QCoreApplication>
+
 ApplicationRoot::Paths ApplicationRoot::standardPaths()
 {
     return { UserDefaults::standardFilePath(), OrvSqliteOperation::defaultDatabasePath(), AppPaths::resourceDirectory(),
@@ -77,6 +79,8 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
     , m_voiceInputBinding(m_voiceSession, m_speechView, m_commands)
     , m_windowsBinding(m_toast, m_regionSelector, m_delegate)
     , m_keyActionBinding(m_actions, m_keyboard)
+    , m_statisticManager(m_session, m_config, QCoreApplication::applicationVersion())
+    , m_statistics(m_statisticManager)
     , m_permissions(m_authorize)
     , m_pressEvents({ .voice = m_voiceInputBinding,
           .windows = m_windowsBinding,

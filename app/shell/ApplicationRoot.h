@@ -6,6 +6,7 @@
 #include "app/bindings/SystemPermissionsBinding.h"
 #include "app/bindings/TextActionsBinding.h"
 #include "app/bindings/TranslationRelayBinding.h"
+#include "app/bindings/UsageStatisticsBinding.h"
 #include "app/bindings/VoiceCommandBinding.h"
 #include "app/bindings/VoiceInputBinding.h"
 #include "app/shell/AppDelegate.h"
@@ -34,6 +35,7 @@
 #include "device/protocol/DpiManger.h"
 #include "device/protocol/SBCUtil.h"
 #include "device/protocol/SendDataManage.h"
+#include "device/stats/StatisticManager.h"
 #include "device/usb/UsbManager.h"
 #include "home/bridge/BridgeRouter.h"
 #include "home/ports/SelectionTranslation.h"
@@ -41,7 +43,6 @@
 #include "keys/RVActionManager.h"
 #include "keys/SystemPermissions.h"
 #include "keys/TranslationRelay.h"
-#include "keys/UsageStatistics.h"
 #include "translate/ports/OcrRequest.h"
 #include "translate/region/LocalEventTool.h"
 #include "translate/region/ScreenRegionSelector.h"
@@ -154,7 +155,8 @@ private:
     VoiceInputBinding m_voiceInputBinding;
     AppWindowsBinding m_windowsBinding;
     KeyActionBinding m_keyActionBinding;
-    NullUsageStatistics m_statistics;
+    StatisticManager m_statisticManager;
+    UsageStatisticsBinding m_statistics;
     SystemPermissionsBinding m_permissions;
     PressEventManager m_pressEvents;
     SharedInstance<PressEventManager>::Registration m_pressEventsRegistration { m_pressEvents };

@@ -44,6 +44,15 @@ protected:
     platform::Services platform = platform::makeFakeServices();
 };
 
+// The device page: keeps the scripts it is asked to run.
+class RecordingPage : public ScriptHost
+{
+public:
+    void evaluateScript(const QString &script) override { scripts << script; }
+
+    QStringList scripts;
+};
+
 TEST_F(ApplicationRootTest, RegistersEachObjectItBuiltAndStartsNothing)
 {
     EXPECT_FALSE(SharedInstance<ConnectionDataManager>::exists());
@@ -148,6 +157,8 @@ TEST_F(ApplicationRootTest, KeyReportsReachKeyDispatchAndTheVoiceSession)
     ConnectionDataManager &parser = ConnectionDataManager::sharedConnectionDataManager();
     const PressEventManager &dispatch = PressEventManager::sharedPressEventManager();
     RVSpeechViewShow &overlay = RVSpeechViewShow::sharedRVSpeechViewShow();
+    RecordingPage page;
+    DeviceConfigManger::sharedDeviceConfigManger().setWebView(&page);
 
     session.setNetStatus(0);
     parser.beginProcessingTheConnectionData(reportFixture(QStringLiteral("key_voice_release")), true);
@@ -171,6 +182,10 @@ TEST_F(ApplicationRootTest, KeyReportsReachKeyDispatchAndTheVoiceSession)
     EXPECT_EQ(voice.pressType(), 22);
     scheduler.advance(500);
     EXPECT_FALSE(overlay.isShowing());
+    // The finished voice function is handed to the device page.
+    ASSERT_EQ(page.scripts.size(), 1);
+    EXPECT_TRUE(page.scripts[0].startsWith(QStringLiteral("sendStatEvent('pavex_event_function',{")))
+        << qPrintable(page.scripts[0]);
 }
 
 // Translations asked of the key actions go to the relay of the settings and come back.
