@@ -13,15 +13,15 @@ namespace testsupport
 
 // The parser's neighbours that a link test leaves out: no links, nobody listening.
 struct NullParserNeighbours {
-    // The given link or key sink takes part; the others are the Null ones.
+    // The given links and sinks take part; the others are the Null ones.
     ConnectionDataManager::Collaborators around(RVUserInfoData &session, UsbLinkQuery *usbLink,
-        BleLinkQuery *bleLink = nullptr, KeyEventSink *keyEvents = nullptr)
+        BleLinkQuery *bleLink = nullptr, KeyEventSink *keyEvents = nullptr, DpiTableSink *dpiTable = nullptr)
     {
         return { .usbLink = usbLink ? *usbLink : noUsb,
             .bleLink = bleLink ? *bleLink : noBle,
             .keyEvents = keyEvents ? *keyEvents : noKeys,
             .audioDecoder = noAudio,
-            .dpiTable = noDpi,
+            .dpiTable = dpiTable ? *dpiTable : noDpi,
             .identifications = noIdentifications,
             .session = session };
     }

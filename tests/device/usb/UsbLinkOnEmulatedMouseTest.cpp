@@ -158,13 +158,7 @@ struct LinuxUsbLinkWithDpiLevels {
     NullBleFrameWriter noBle;
     SendDataManage frames { SendDataManage::Collaborators { .usb = manager, .ble = noBle, .session = session } };
     DpiManger dpi { session, frames };
-    ConnectionDataManager parser { { .usbLink = manager,
-        .bleLink = nulls.noBle,
-        .keyEvents = nulls.noKeys,
-        .audioDecoder = nulls.noAudio,
-        .dpiTable = dpi,
-        .identifications = nulls.noIdentifications,
-        .session = session } };
+    ConnectionDataManager parser { nulls.around(session, &manager, nullptr, nullptr, &dpi) };
     UsbManager manager { UsbManager::Collaborators {
         .backend = backend, .parser = parser, .session = session, .pidList = pidList } };
 };
