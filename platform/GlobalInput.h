@@ -20,6 +20,8 @@ struct InputEvent {
     // Pointer events: the pointer on the screen, in the screen's own pixels.
     QPoint position;
     Qt::KeyboardModifiers modifiers;
+    // Pointer events: the buttons held just before the event.
+    Qt::MouseButtons buttons;
 };
 
 // Watches the keyboard and the pointer of the whole session. Listeners are called on the

@@ -104,6 +104,18 @@ Qt::MouseButton qtButtonOf(unsigned button)
     }
 }
 
+Qt::MouseButtons qtButtonsOf(unsigned state)
+{
+    Qt::MouseButtons buttons;
+    if (state & Button1Mask)
+        buttons |= Qt::LeftButton;
+    if (state & Button2Mask)
+        buttons |= Qt::MiddleButton;
+    if (state & Button3Mask)
+        buttons |= Qt::RightButton;
+    return buttons;
+}
+
 void recorded(XPointer closure, XRecordInterceptData *data)
 {
     if (data->category == XRecordFromServer)
@@ -330,6 +342,7 @@ void X11GlobalInput::handleRecordedEvent(const unsigned char *data, std::size_t 
     input.modifiers = qtModifiersOf(event.u.keyButtonPointer.state);
     if (kind != Keys) {
         input.position = QPoint(event.u.keyButtonPointer.rootX, event.u.keyButtonPointer.rootY);
+        input.buttons = qtButtonsOf(event.u.keyButtonPointer.state);
         if (OwnWindows::contain(input.position))
             return;
     }

@@ -77,12 +77,16 @@ TEST_F(GlobalInputX11, ADragOverAnotherWindowArrivesAsPressMotionsAndRelease)
     EXPECT_EQ(events[press].type, InputEventType::ButtonDown);
     EXPECT_EQ(events[press].button, Qt::LeftButton);
     EXPECT_EQ(events[press].position, from);
-    for (qsizetype i = press + 1; i < events.size() - 1; ++i)
+    EXPECT_EQ(events[press].buttons, Qt::NoButton);
+    for (qsizetype i = press + 1; i < events.size() - 1; ++i) {
         EXPECT_EQ(events[i].type, InputEventType::Motion) << i;
+        EXPECT_EQ(events[i].buttons, Qt::LeftButton) << i;
+    }
     EXPECT_EQ(events.size() - press - 2, 5) << qPrintable(describe(events));
     EXPECT_EQ(events.last().type, InputEventType::ButtonUp);
     EXPECT_EQ(events.last().button, Qt::LeftButton);
     EXPECT_EQ(events.last().position, to);
+    EXPECT_EQ(events.last().buttons, Qt::LeftButton);
 }
 
 TEST_F(GlobalInputX11, NothingOverOurOwnWindowIsReported)

@@ -34,4 +34,12 @@ void X11Pointer::drag(QPoint from, QPoint to, int steps)
     XSync(m_display, False);
 }
 
+void X11Pointer::click(QPoint position)
+{
+    moveTo(position);
+    XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
+    XSync(m_display, False);
+}
+
 } // namespace testsupport

@@ -21,6 +21,8 @@ public:
     void moveTo(QPoint position);
     // A left-button drag from one point to another, in steps.
     void drag(QPoint from, QPoint to, int steps);
+    // A left-button press and release at the point.
+    void click(QPoint position);
 
 private:
     ::_XDisplay *m_display = nullptr;
