@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 
 namespace
 {
@@ -170,6 +171,11 @@ struct AttachmentCase {
     bool logReadable;
 };
 
+void PrintTo(const AttachmentCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class FeedbackMailAttachment : public FeedbackMail, public ::testing::WithParamInterface<AttachmentCase>
 {
 };
@@ -205,6 +211,11 @@ struct FailureCase {
     const char *password;
     bool trustTestAuthority;
 };
+
+void PrintTo(const FailureCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class FeedbackMailFailure : public FeedbackMail, public ::testing::WithParamInterface<FailureCase>
 {

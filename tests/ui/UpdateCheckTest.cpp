@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace
 {
@@ -97,6 +98,11 @@ struct VersionCase {
     bool offered;
 };
 
+void PrintTo(const VersionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class UpdateCheckVersions : public UpdateCheck, public ::testing::WithParamInterface<VersionCase>
 {
 };
@@ -141,6 +147,11 @@ struct SheetAnswer {
     bool opensStorePage;
 };
 
+void PrintTo(const SheetAnswer &c, std::ostream *out)
+{
+    *out << c.button;
+}
+
 class UpdateCheckSheet : public UpdateCheck, public ::testing::WithParamInterface<SheetAnswer>
 {
 };
@@ -172,6 +183,11 @@ struct FailureCase {
     QByteArray body;
     const char *logged;
 };
+
+void PrintTo(const FailureCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class UpdateCheckFailure : public UpdateCheck, public ::testing::WithParamInterface<FailureCase>
 {

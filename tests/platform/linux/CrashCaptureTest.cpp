@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 
@@ -78,6 +79,11 @@ struct SignalCase {
     int number;
     const char *name;
 };
+
+void PrintTo(const SignalCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class CrashCaptureSignal : public CrashCapture, public ::testing::WithParamInterface<SignalCase>
 {
