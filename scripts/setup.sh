@@ -21,6 +21,8 @@ packages=(
     libglib2.0-dev
     # the partner pages' AES queries (OpenSSL EVP)
     libssl-dev
+    # the feedback mail: SMTP with TLS from the first byte (libcurl, OpenSSL flavour)
+    libcurl4-openssl-dev
     # run: the SQLite driver of Qt SQL (the application database)
     libqt6sql6-sqlite
     # run: the system's certificate authorities for HTTPS
@@ -37,6 +39,8 @@ packages=(
     dbus python3-dbusmock
     # tests: the usage events run in a real script engine (QJSEngine)
     qt6-declarative-dev
+    # tests: the feedback mail's SMTP peer (implicit TLS, login required)
+    python3-aiosmtpd
     # tests: the layer check of the includes
     python3
 )

@@ -1,5 +1,6 @@
 #include "app/shell/ApplicationRoot.h"
 
+#include "base/prefs/NepLocalizedString.h"
 #include "base/storage/AppPaths.h"
 #include "platform/PlatformServices.h"
 
@@ -94,5 +95,14 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .session = m_session })
     , m_speechPanelBinding(m_speechView)
     , m_textActionsBinding(m_actions)
+    , m_sendEmail({ .settings = m_settings, .session = m_session, .toast = m_toast, .notifications = m_notifications })
+    , m_checkVersion({ .settings = m_settings,
+          .toast = m_toast,
+          .workspace = *platform.workspace,
+          .localized =
+              [this](const QString &text) {
+                  return NepLocalizedString::nepAppLocalizedString(text, m_language, m_stringTables);
+              },
+          .appVersion = QCoreApplication::applicationVersion() })
 {
 }

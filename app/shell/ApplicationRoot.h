@@ -46,8 +46,10 @@
 #include "translate/ports/OcrRequest.h"
 #include "translate/region/LocalEventTool.h"
 #include "translate/region/ScreenRegionSelector.h"
+#include "ui/CheckVersionHelper.h"
 #include "ui/RVAuthorizeManager.h"
 #include "ui/RVToastManager.h"
+#include "ui/SendEmailManager.h"
 #include "voice/commands/SearchCmdManager.h"
 #include "voice/panels/RVSpeechViewShow.h"
 #include "voice/session/AudioMonitorServiceManger.h"
@@ -166,4 +168,8 @@ private:
     TextActionsBinding m_textActionsBinding;
     NullSelectionTranslation m_selectionTranslation;
     BridgeRouter m_bridgeRouter;
+    SendEmailManager m_sendEmail;
+    SharedInstance<SendEmailManager>::Registration m_sendEmailRegistration { m_sendEmail };
+    CheckVersionHelper m_checkVersion;
+    SharedInstance<CheckVersionHelper>::Registration m_checkVersionRegistration { m_checkVersion };
 };

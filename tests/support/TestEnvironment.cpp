@@ -27,7 +27,8 @@ void keepOutsideServicesLocal(const QString &configFolder)
         file.write("[ocr]\nbase=https://ocr.test.invalid\n"
                    "[baiduTranslate]\nbase=https://baidu-translate.test.invalid\n"
                    "[googleTranslate]\nbase=https://google-translate.test.invalid\n"
-                   "[relay]\nbase=http://relay.test.invalid\n");
+                   "[relay]\nbase=http://relay.test.invalid\n"
+                   "[update]\nlookupBase=https://store-lookup.test.invalid\nstoreBase=https://store.test.invalid\n");
     }
 }
 
