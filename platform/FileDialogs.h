@@ -27,7 +27,8 @@ struct FileDialogRequest {
 };
 
 // The desktop's open and save dialogs. They return at once; the answer comes later on the
-// main thread, exactly once: the absolute path chosen, or nothing when the user cancelled.
+// main thread, once: the absolute path chosen, or nothing when the user cancelled. A
+// dialog closed with its parent window answers nothing.
 class FileDialogs
 {
 public:
