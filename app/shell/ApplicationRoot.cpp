@@ -55,7 +55,15 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           = [this] { return m_authorize.checkSystemPermission(RVAuthorizeManager::Accessibility); },
           .openAuthWebView = [this] { m_authorize.openAuthWebView(); } })
     , m_speechView(m_language, m_config)
-    , m_commands(m_keys, *platform.workspace)
+    , m_commands({ .keys = m_keys,
+          .language = m_language,
+          .stringTables = m_stringTables,
+          .database = m_database,
+          .defaults = m_defaults,
+          .workspace = *platform.workspace,
+          .fileDialogs = *platform.fileDialogs,
+          .applications = *platform.applicationsDirectory,
+          .mainWindow = m_delegate })
     , m_eventTool({ .input = *platform.globalInput,
           .permissions = *platform.permissions,
           .accessibility = *platform.accessibility,

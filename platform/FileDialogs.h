@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace platform
+{
+
+// What a file dialog shows and what it lets the user choose.
+struct FileDialogRequest {
+    QString title;
+    // The text of the accept button; the dialog's own when empty.
+    QString prompt;
+    QString directory;
+    QString suggestedName;
+    // Qt's form: "Images (*.png *.jpg)".
+    QStringList nameFilters;
+    bool chooseFiles = true;
+    bool chooseFolders = false;
+    // The window the dialog is modal to; without one the dialog blocks the whole application.
+    QWidget *parent = nullptr;
+};
+
+// The desktop's open and save dialogs. They return at once; the answer comes later on the
+// main thread, once: the absolute path chosen, or nothing when the user cancelled. A
+// dialog closed with its parent window answers nothing.
+class FileDialogs
+{
+public:
+    using Answer = std::function<void(std::optional<QString>)>;
+
+    virtual ~FileDialogs() = default;
+
+    // One existing item: a file, a folder, or either, as the request allows.
+    virtual void chooseOpenItem(const FileDialogRequest &request, Answer answer) = 0;
+    // A path to write to; an existing file is replaced only after the user agreed.
+    virtual void chooseSavePath(const FileDialogRequest &request, Answer answer) = 0;
+};
+
+} // namespace platform
