@@ -3,6 +3,7 @@
 #include "platform/Accessibility.h"
 #include "platform/ActiveApplication.h"
 #include "platform/ApplicationsDirectory.h"
+#include "platform/AppearanceSource.h"
 #include "platform/BleCentral.h"
 #include "platform/FileDialogs.h"
 #include "platform/GlobalInput.h"
@@ -50,6 +51,7 @@ struct Services {
     std::unique_ptr<Accessibility> accessibility;
     std::unique_ptr<FileDialogs> fileDialogs;
     std::unique_ptr<ApplicationsDirectory> applicationsDirectory;
+    std::unique_ptr<AppearanceSource> appearance;
 };
 
 Services &services();

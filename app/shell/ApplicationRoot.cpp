@@ -14,6 +14,7 @@ ApplicationRoot::Paths ApplicationRoot::standardPaths()
 
 ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &paths)
     : m_settings(ServiceSettings::standardSettings())
+    , m_darkMode(*platform.appearance)
     , m_defaults(paths.userDefaults)
     , m_stringTables(paths.resources)
     , m_requests(m_session, m_settings, *platform.reachability)

@@ -50,6 +50,7 @@
 #include "ui/RVAuthorizeManager.h"
 #include "ui/RVToastManager.h"
 #include "ui/SendEmailManager.h"
+#include "ui/appearance/DarkModeManager.h"
 #include "voice/commands/SearchCmdManager.h"
 #include "voice/panels/RVSpeechViewShow.h"
 #include "voice/session/AudioMonitorServiceManger.h"
@@ -91,6 +92,9 @@ private:
     SharedInstance<Scheduler>::Registration m_schedulerRegistration { m_scheduler };
     NotificationCenter m_notifications;
     SharedInstance<NotificationCenter>::Registration m_notificationsRegistration { m_notifications };
+    // Before any view: views colour themselves by it as they are made.
+    DarkModeManager m_darkMode;
+    SharedInstance<DarkModeManager>::Registration m_darkModeRegistration { m_darkMode };
     UserDefaults m_defaults;
     SharedInstance<UserDefaults>::Registration m_defaultsRegistration { m_defaults };
     RVUserInfoData m_session;

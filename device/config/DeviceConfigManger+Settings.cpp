@@ -1,3 +1,4 @@
+#include "base/graphics/RgbaColor.h"
 #include "base/util/JsonFields.h"
 #include "device/config/CloudDeviceModel.h"
 #include "device/config/DefaultSearchEngine.h"
@@ -169,9 +170,7 @@ QString DeviceConfigManger::getThemeColorName() const
 
 QColor DeviceConfigManger::getThemeColor() const
 {
-    const QString name = getThemeColorName();
-    const QColor colour = QColor::fromString(QLatin1Char('#') + name);
-    return name.size() == 6 && colour.isValid() ? colour : QColor(Qt::transparent);
+    return colorWithHexString(QLatin1Char('#') + getThemeColorName()).toQColor();
 }
 
 QString DeviceConfigManger::getTitleName() const

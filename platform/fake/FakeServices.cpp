@@ -2,6 +2,7 @@
 #include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakeActiveApplication.h"
 #include "platform/fake/FakeApplicationsDirectory.h"
+#include "platform/fake/FakeAppearanceSource.h"
 #include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeFileDialogs.h"
 #include "platform/fake/FakeGlobalInput.h"
@@ -45,6 +46,7 @@ Services makeFakeServices()
     installed.accessibility = std::make_unique<FakeAccessibility>();
     installed.fileDialogs = std::make_unique<FakeFileDialogs>();
     installed.applicationsDirectory = std::make_unique<FakeApplicationsDirectory>();
+    installed.appearance = std::make_unique<FakeAppearanceSource>();
     return installed;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/linux/LinuxStdioRedirect.h"
 #include "platform/linux/LinuxSystemLocale.h"
 #include "platform/linux/QtFileDialogs.h"
+#include "platform/linux/PortalAppearanceSource.h"
 #include "platform/linux/RootWindowScreenCapture.h"
 #include "platform/linux/SessionScreenLock.h"
 #include "platform/linux/TrayStatusItem.h"
@@ -70,6 +71,7 @@ void installLinuxServices(const QString &desktopEntry)
     installed.fileDialogs = std::make_unique<QtFileDialogs>();
     installed.applicationsDirectory
         = std::make_unique<XdgApplicationsDirectory>(XdgApplicationsDirectory::standardFolders());
+    installed.appearance = std::make_unique<PortalAppearanceSource>(QDBusConnection::sessionBus());
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #include "base/storage/OrvSqliteTables.h"
 #include "base/util/SharedInstance.h"
 #include "platform/PlatformServices.h"
+#include "platform/fake/FakeAppearanceSource.h"
 #include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeHidBackend.h"
 #include "tests/device/usb/UsbLinkHarness.h"
@@ -75,6 +76,17 @@ TEST_F(ApplicationRootTest, RegistersEachObjectItBuiltAndStartsNothing)
     EXPECT_FALSE(SharedInstance<ConnectionDataManager>::exists()) << "torn down and unregistered";
     EXPECT_FALSE(SharedInstance<PressEventManager>::exists());
     EXPECT_TRUE(SharedInstance<Scheduler>::exists()) << "the test process's own foundation is back";
+}
+
+// The desktop's appearance is known once the root is built, for the first view, and followed.
+TEST_F(ApplicationRootTest, ReadsTheAppearanceWhenBuiltAndFollowsIt)
+{
+    auto &appearance = static_cast<platform::FakeAppearanceSource &>(*platform.appearance);
+    appearance.style = QStringLiteral("Dark");
+    ApplicationRoot root(platform, paths());
+    EXPECT_TRUE(DarkModeManager::shared().systemDarkMode());
+    appearance.announce(QVariant());
+    EXPECT_FALSE(DarkModeManager::shared().systemDarkMode());
 }
 
 // The web-tab table exists once the root is built, and tab names come from the

@@ -225,14 +225,19 @@ TEST(EffectiveDeviceSettings, ColourTextsAreTakenAsTheyStandUnlessTheyBeginWithA
         QByteArray builtin;
         QByteArray cloud; // empty: no cloud configuration
         QString name;
+        QColor colour;
     };
+    const QColor transparent(Qt::transparent);
     const QList<Case> cases = {
-        { R"({"backgroundColor": ""})", "", "" },
-        { R"({"backgroundColor": "12#34AB"})", "", "12#34AB" },
-        { R"({"backgroundColor": " ff8d1a"})", "", " ff8d1a" },
-        { R"({"backgroundColor": "123456"})", R"({"driverSetting": {"backgroundColor": ""}})", "" },
-        { R"({"backgroundColor": "123456"})", R"({"driverSetting": {"backgroundColor": "#ff00aa"}})", "ff00aa" },
-        { R"({"backgroundColor": "123456"})", R"({"driverSetting": {}})", "FF8D1A" },
+        { R"({"backgroundColor": ""})", "", "", transparent },
+        { R"({"backgroundColor": "12#34AB"})", "", "12#34AB", transparent },
+        { R"({"backgroundColor": " ff8d1a"})", "", " ff8d1a", transparent },
+        // Each pair is read as far as its hex digits go.
+        { R"({"backgroundColor": "1G34AB"})", "", "1G34AB", QColor(0x01, 0x34, 0xAB) },
+        { R"({"backgroundColor": "123456"})", R"({"driverSetting": {"backgroundColor": ""}})", "", transparent },
+        { R"({"backgroundColor": "123456"})", R"({"driverSetting": {"backgroundColor": "#ff00aa"}})", "ff00aa",
+            QColor(0xFF, 0x00, 0xAA) },
+        { R"({"backgroundColor": "123456"})", R"({"driverSetting": {}})", "FF8D1A", QColor(0xFF, 0x8D, 0x1A) },
     };
     for (const Case &c : cases) {
         Scene scene(c.builtin);
@@ -240,8 +245,7 @@ TEST(EffectiveDeviceSettings, ColourTextsAreTakenAsTheyStandUnlessTheyBeginWithA
         if (!c.cloud.isEmpty())
             scene.holdCloud(c.cloud);
         EXPECT_EQ(scene.m_manager.getThemeColorName(), c.name) << c.builtin.constData() << c.cloud.constData();
-        const QColor expected = c.name.size() == 6 ? QColor::fromString(QLatin1Char('#') + c.name) : Qt::transparent;
-        EXPECT_EQ(scene.m_manager.getThemeColor(), expected) << qPrintable(c.name);
+        EXPECT_EQ(scene.m_manager.getThemeColor(), c.colour) << qPrintable(c.name);
     }
 }
 

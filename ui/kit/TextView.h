@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QTextEdit>
+
+class QMimeData;
+
+// The house text view: 14-pixel system font, 1.2 line height, 5 after each paragraph, an inset
+// of 8 by 12, #333333 text in light and white text in dark appearance; pastes plain text
+// only.
+class TextView : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TextView(QWidget *parent = nullptr);
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override;
+};
