@@ -15,7 +15,7 @@ public:
     void poke();
 
 protected:
-    bool event(QEvent *event) override;
+    void customEvent(QEvent *event) override;
 
 private:
     std::function<void()> m_onPoke;
