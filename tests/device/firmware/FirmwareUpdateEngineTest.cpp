@@ -96,7 +96,9 @@ TEST(FirmwareUpdateEngine, AnImageIsCheckedBeforeAnythingReachesTheDevice)
             EXPECT_TRUE(harness.observer.errors.isEmpty());
             continue;
         }
-        ASSERT_EQ(harness.observer.errors.size(), 1);
+        EXPECT_EQ(harness.observer.errors.size(), 1);
+        if (harness.observer.errors.size() != 1)
+            continue;
         EXPECT_EQ(harness.observer.errors[0].code, test.refusedWith);
         EXPECT_EQ(harness.engine.otaStatus(), OTAManagerTest::Failed);
         harness.scheduler.advance(EngineOverScriptedLoader::kTimeoutMs * 2);
@@ -139,6 +141,50 @@ FlashDeviceScript silentFrom(int frame)
     return script;
 }
 
+// One case of the table below; an assertion ends only its own case.
+void expectOutcome(const BehaviourCase &test)
+{
+    EngineOverScriptedLoader harness(test.script);
+    const QByteArray image = markedImage(test.imageLength);
+    if (test.cancelInState == OTAManagerTest::Start) {
+        harness.engine.cancelOTAUpdate();
+        EXPECT_EQ(harness.engine.otaStatus(), OTAManagerTest::Start) << "nothing to cancel yet";
+    }
+    harness.start(image);
+    harness.answerUntil([&] {
+        return test.cancelInState == OTAManagerTest::Transfer && harness.engine.otaStatus() == OTAManagerTest::Transfer;
+    });
+    if (test.cancelInState == OTAManagerTest::Transfer) {
+        harness.engine.cancelOTAUpdate();
+        EXPECT_EQ(harness.engine.otaStatus(), OTAManagerTest::Cancelled);
+        harness.answerUntil();
+    }
+    // Time passes: a silent device meets its time-out; nothing else may happen.
+    harness.scheduler.advance(EngineOverScriptedLoader::kTimeoutMs);
+    harness.answerUntil();
+    harness.scheduler.advance(EngineOverScriptedLoader::kTimeoutMs);
+    harness.answerUntil();
+
+    EXPECT_EQ(harness.device.frameCount(), test.framesSent);
+    expectWellFormed(harness.device.frames(), test.script.baseAddress, test.imageLength);
+    EXPECT_FALSE(harness.device.misplacedWrite());
+    if (test.errorCode > 0) {
+        ASSERT_EQ(harness.observer.errors.size(), 1);
+        EXPECT_EQ(harness.observer.errors[0].code, test.errorCode);
+        EXPECT_EQ(harness.observer.completions, 0);
+        EXPECT_EQ(harness.engine.otaStatus(), OTAManagerTest::Failed);
+    } else if (test.errorCode == 0) {
+        EXPECT_TRUE(harness.observer.errors.isEmpty());
+        EXPECT_EQ(harness.observer.completions, 1);
+        EXPECT_EQ(harness.device.flash(test.script.baseAddress, test.imageLength), image);
+        EXPECT_EQ(harness.device.rebootLength(), quint32(test.imageLength));
+        EXPECT_EQ(harness.device.rebootCheckValue(), YSKBinFileCheck::crc32ForBinFile(image));
+        EXPECT_EQ(harness.engine.otaStatus(), OTAManagerTest::Done);
+    } else {
+        EXPECT_FALSE(harness.observer.ended()) << "a cancel tells nobody";
+    }
+}
+
 TEST(FirmwareUpdateEngine, DeviceBehaviourDecidesTheOutcomeAndNothingFollowsTheEnd)
 {
     // An image of L bytes takes 1 base-address frame, one erase frame per page, ceil(L / 55)
@@ -159,46 +205,7 @@ TEST(FirmwareUpdateEngine, DeviceBehaviourDecidesTheOutcomeAndNothingFollowsTheE
     };
     for (const BehaviourCase &test : cases) {
         SCOPED_TRACE(test.name);
-        EngineOverScriptedLoader harness(test.script);
-        const QByteArray image = markedImage(test.imageLength);
-        if (test.cancelInState == OTAManagerTest::Start) {
-            harness.engine.cancelOTAUpdate();
-            EXPECT_EQ(harness.engine.otaStatus(), OTAManagerTest::Start) << "nothing to cancel yet";
-        }
-        harness.start(image);
-        harness.answerUntil([&] {
-            return test.cancelInState == OTAManagerTest::Transfer
-                && harness.engine.otaStatus() == OTAManagerTest::Transfer;
-        });
-        if (test.cancelInState == OTAManagerTest::Transfer) {
-            harness.engine.cancelOTAUpdate();
-            EXPECT_EQ(harness.engine.otaStatus(), OTAManagerTest::Cancelled);
-            harness.answerUntil();
-        }
-        // Time passes: a silent device meets its time-out; nothing else may happen.
-        harness.scheduler.advance(EngineOverScriptedLoader::kTimeoutMs);
-        harness.answerUntil();
-        harness.scheduler.advance(EngineOverScriptedLoader::kTimeoutMs);
-        harness.answerUntil();
-
-        EXPECT_EQ(harness.device.frameCount(), test.framesSent);
-        expectWellFormed(harness.device.frames(), test.script.baseAddress, test.imageLength);
-        EXPECT_FALSE(harness.device.misplacedWrite());
-        if (test.errorCode > 0) {
-            ASSERT_EQ(harness.observer.errors.size(), 1);
-            EXPECT_EQ(harness.observer.errors[0].code, test.errorCode);
-            EXPECT_EQ(harness.observer.completions, 0);
-            EXPECT_EQ(harness.engine.otaStatus(), OTAManagerTest::Failed);
-        } else if (test.errorCode == 0) {
-            EXPECT_TRUE(harness.observer.errors.isEmpty());
-            EXPECT_EQ(harness.observer.completions, 1);
-            EXPECT_EQ(harness.device.flash(test.script.baseAddress, test.imageLength), image);
-            EXPECT_EQ(harness.device.rebootLength(), quint32(test.imageLength));
-            EXPECT_EQ(harness.device.rebootCheckValue(), YSKBinFileCheck::crc32ForBinFile(image));
-            EXPECT_EQ(harness.engine.otaStatus(), OTAManagerTest::Done);
-        } else {
-            EXPECT_FALSE(harness.observer.ended()) << "a cancel tells nobody";
-        }
+        expectOutcome(test);
     }
 }
 
