@@ -36,6 +36,7 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
     , m_bluetoothManager(m_parser)
     , m_bluetooth(*platform.bleCentral, m_bluetoothManager, m_session)
     , m_usb({ .backend = *platform.hid, .parser = m_parser, .session = m_session, .pidList = m_config.pidList() })
+    , m_firmwareUpdate({ .usb = m_usb, .ble = m_bluetooth, .settings = m_settings })
     , m_cloudFiles({ .session = m_session,
           .configs = m_config,
           .parser = m_parser,

@@ -28,6 +28,7 @@
 #include "device/config/ConfiguredIdentificationSource.h"
 #include "device/config/DeviceConfigManger.h"
 #include "device/config/MKeyManager.h"
+#include "device/firmware/OTAManagerTest.h"
 #include "device/input/RVKeyboardEventManager.h"
 #include "device/permissions/PermissionPage.h"
 #include "device/protocol/ConnectionDataManager.h"
@@ -130,6 +131,8 @@ private:
     SharedInstance<BluetoothService>::Registration m_bluetoothRegistration { m_bluetooth };
     UsbManager m_usb;
     SharedInstance<UsbManager>::Registration m_usbRegistration { m_usb };
+    OTAManagerTest m_firmwareUpdate;
+    SharedInstance<OTAManagerTest>::Registration m_firmwareUpdateRegistration { m_firmwareUpdate };
     CloudFileManager m_cloudFiles;
     SharedInstance<CloudFileManager>::Registration m_cloudFilesRegistration { m_cloudFiles };
     SendDataManage m_frames;

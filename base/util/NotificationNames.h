@@ -13,6 +13,8 @@ inline constexpr const char *CheckServerTimeInterval = "CheckServerTimeInterval"
 inline constexpr const char *KeyboardEvent = "KeyboardEventNotification";
 // The mouse record was emptied (USB unplug, Bluetooth LE disconnect): no release will follow.
 inline constexpr const char *MouseLost = "MouseLostNotification";
+// The USB firmware loader went away.
+inline constexpr const char *OtaLoaderLost = "OtaLoaderLostNotification";
 // Posted by a key action; nothing observes it.
 inline constexpr const char *HadMKeyDpiChange = "HadMKeyDpiChangeNotification";
 } // namespace NotificationName

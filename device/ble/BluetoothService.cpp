@@ -232,12 +232,16 @@ void BluetoothService::didUpdateNotificationStateForCharacteristic(
 }
 
 void BluetoothService::didUpdateValueForCharacteristic(
-    const QString &, const BleCharacteristic &, const QByteArray &value, const QString &error)
+    const QString &, const BleCharacteristic &characteristic, const QByteArray &value, const QString &error)
 {
     if (!error.isEmpty()) {
         AppLog("错误信息❌--%s", qUtf8Printable(error));
         return;
     }
+    // In firmware mode the update takes every value as the loader's answer: a key report or
+    // the read-back of another characteristic would move it on without the device.
+    if (m_isOTAWorking && m_OTAReadCharacteristic && characteristic.uuid != m_OTAReadCharacteristic->uuid)
+        return;
     m_manager.receivedMessage(value);
 }
 

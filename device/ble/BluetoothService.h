@@ -5,6 +5,7 @@
 #include "device/ble/BleServiceUuid.h"
 #include "device/ble/BlueDeviceModel.h"
 #include "device/ble/BluetoothManager.h"
+#include "device/firmware/OtaLinks.h"
 #include "device/protocol/BleFrameWriter.h"
 #include "device/protocol/BleLinkQuery.h"
 #include "platform/BleCentral.h"
@@ -27,7 +28,8 @@
 class BluetoothService : public platform::BleCentralDelegate,
                          public BleLinkQuery,
                          public BleFrameWriter,
-                         public BleServiceUuid
+                         public BleServiceUuid,
+                         public OtaPeripheralWriter
 {
 public:
     static BluetoothService &sharedManager();
@@ -45,9 +47,10 @@ public:
     void sendData(const QByteArray &frame) override;
     // The same for a given peripheral and characteristic (the firmware update's writes).
     void sendData(
-        const QByteArray &frame, const QString &peripheral, const platform::BleCharacteristic &characteristic);
+        const QByteArray &frame, const QString &peripheral, const platform::BleCharacteristic &characteristic) override;
     // Enters or leaves firmware mode: the firmware answers are subscribed while it lasts,
-    // and a write characteristic does not make a mouse ready.
+    // they are the only values handed on, and a write characteristic does not make a mouse
+    // ready.
     void TestMethodWithState(bool state);
 
     bool isWaitingForConnect() const { return m_waitForConnectTimer.has_value(); }

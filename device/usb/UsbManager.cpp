@@ -118,6 +118,8 @@ void UsbManager::padLinkOTAConnectDevice(const HidDeviceProperties &device)
 
 void UsbManager::padLinkUSBRomveDevice(const HidDeviceProperties &device)
 {
+    if (m_otaDeviceRef && m_otaDeviceRef->path == device.path)
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::OtaLoaderLost));
     if (!isCurrentDecive(device) || m_session.mouseInfoItem()->deviceConnectionMode == kBluetoothMode)
         return;
     AppLog("拔出USB:%s", describe(device).constData());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/firmware/OtaLinks.h"
 #include "device/protocol/UsbFrameWriter.h"
 #include "device/protocol/UsbLinkQuery.h"
 #include "platform/HidBackend.h"
@@ -22,7 +23,7 @@ class RVUserInfoData;
 // command frames as output reports, asks a newly attached mouse for its information and
 // empties the session's mouse record when the mouse is unplugged. Main thread, except
 // otaUpdateWith(), which the firmware-update engine may call from its own thread.
-class UsbManager : public UsbLinkQuery, public UsbFrameWriter
+class UsbManager : public UsbLinkQuery, public UsbFrameWriter, public OtaLoaderWriter
 {
 public:
     using ReportCallback = std::function<void(const QByteArray &report)>;
@@ -54,9 +55,10 @@ public:
     QString getManufacturerName() const;
 
     // The firmware loader: its open frame, one firmware-update frame (unnumbered 64-byte
-    // reports), and the receiver of its input reports (an empty callback removes it).
+    // reports), and the receiver of its input reports (an empty callback removes it). Its
+    // removal is posted as OtaLoaderLost.
     void otaStartsOpen();
-    void otaUpdateWith(const QByteArray &frame);
+    void otaUpdateWith(const QByteArray &frame) override;
     void hidOtaUpdateBlock(ReportCallback callback);
 
     // The mouse interface in use, and the firmware loader; none until one attaches.

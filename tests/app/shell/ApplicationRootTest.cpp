@@ -158,6 +158,36 @@ TEST_F(ApplicationRootTest, TheBluetoothLinkFeedsTheParser)
     EXPECT_TRUE(ConnectionDataManager::sharedConnectionDataManager().isBooth());
 }
 
+// The shared firmware engine writes through the root's USB link and hears of its loader's removal.
+TEST_F(ApplicationRootTest, FirmwareUpdateGoesToTheLoaderOfTheUsbLinkAndEndsWhenItIsRemoved)
+{
+    ApplicationRoot root(platform, paths());
+    root.startupServices().startDeviceLinks();
+    const QString loader = QStringLiteral("/dev/hidraw7");
+    hid().attach(testsupport::hidInterface(loader, 0x0001, 0x046A, 0x0011, 0));
+
+    struct Observer : OTAManagerTestDelegate {
+        void onOTAUpdateStatusFailure(OTAManagerTest &, const OTAUpdateError &error) override { codes << error.code; }
+        QList<int> codes;
+    } observer;
+    QByteArray image(400, '\x5a');
+    image.replace(359, 4, "QRRQ");
+    OTAManagerTest &engine = OTAManagerTest::sharedManager();
+    engine.setDelegate(&observer);
+    engine.setBinData(image);
+    engine.startUpdateOTA(OTAManagerTest::Usb);
+    const QByteArray baseAddressReport = QByteArray(1, '\0') + QByteArray::fromHex("010004") + QByteArray(61, '\0');
+    EXPECT_TRUE(testsupport::processEventsUntil([this, &loader, &baseAddressReport] {
+        return !hid().writes.isEmpty() && hid().writes.last().path == loader
+            && hid().writes.last().report == baseAddressReport;
+    }));
+
+    hid().remove(loader);
+    EXPECT_TRUE(testsupport::processEventsUntil([&observer] { return !observer.codes.isEmpty(); }));
+    EXPECT_EQ(observer.codes, QList<int> { OtaErrorCode::LinkLost });
+    engine.setDelegate(nullptr);
+}
+
 // Key reports reach key dispatch, which runs the voice session and its overlay.
 TEST_F(ApplicationRootTest, KeyReportsReachKeyDispatchAndTheVoiceSession)
 {

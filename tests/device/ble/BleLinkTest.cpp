@@ -451,6 +451,26 @@ TEST_F(BleLinkTest, FirmwareModeSubscribesTheAnswersAndKeepsAReturningMouseFromB
     EXPECT_FALSE(service.isOTAWorking());
 }
 
+TEST_F(BleLinkTest, InFirmwareModeOnlyTheFirmwareAnswersReachTheUpdate)
+{
+    const BleCharacteristic otaWrite
+        = characteristic(QStringLiteral("02f00000-0000-0000-0000-00000000ff01"), kWriteWithoutResponse);
+    const BleCharacteristic otaRead = characteristic(QStringLiteral("02f00000-0000-0000-0000-00000000ff02"), kNotify);
+    FakeBleCentral::Peripheral mouse = fff0Mouse();
+    mouse.services << gattService(QStringLiteral("02f00000-0000-0000-0000-00000000fe00"), { otaWrite, otaRead });
+    connectMouse(mouse);
+    QList<QByteArray> answers;
+    service.TestMethodWithState(true);
+    link.manager.bleOtaUpdateCallBack([&](const QString &, const QByteArray &bytes) { answers << bytes; });
+
+    const QByteArray answer = QByteArray::fromHex("0000000000100008");
+    central.notify(kMouse, QStringLiteral("fff1"), reportFixture(QStringLiteral("key_voice_press")));
+    central.notify(kMouse, QStringLiteral("fff1"), QByteArray());
+    central.notify(kMouse, QStringLiteral("02f00000-0000-0000-0000-00000000ff02"), answer);
+    central.deliverAll();
+    EXPECT_EQ(answers, QList<QByteArray> { answer }) << "a key report or a read-back is no answer of the loader";
+}
+
 TEST_F(BleLinkTest, LeavingFirmwareModeUnsubscribesTheAnswers)
 {
     FakeBleCentral::Peripheral mouse = fff0Mouse();

@@ -10,7 +10,10 @@ standard input closes or it is terminated, and stops the mock server on its way 
 
 Options: --no-adapter (BlueZ without an adapter); --services-unresolved (the mouse's
 ServicesResolved stays false until the test sets it); --write-flags FLAGS (comma-separated
-Flags of FFF2, default "write-without-response").
+Flags of FFF2, default "write-without-response"); --firmware (the mouse also offers its
+firmware-update characteristics: frames written to FF01 are answered on FF02, the base-address
+frame with the base address 0x08001000); --firmware-silent-from N (the N-th firmware frame and
+those after it get no answer).
 """
 
 import argparse
@@ -45,6 +48,37 @@ if answer is not None:
 '''
 
 
+def answer_firmware(notifier, silent_from):
+    """WriteValue of FF01: one answer per frame on FF02, 8 bytes, status 0."""
+    return f'''
+frames = getattr(self, 'firmware_frames', 0) + 1
+self.firmware_frames = frames
+if {silent_from} == 0 or frames < {silent_from}:
+    answer = [0, 0, 0, 0, 0x00, 0x10, 0x00, 0x08] if list(args[0])[:1] == [1] else [0] * 8
+    objects['{notifier}'].EmitSignal('org.freedesktop.DBus.Properties', 'PropertiesChanged', 'sa{{sv}}as',
+        ['org.bluez.GattCharacteristic1', {{'Value': dbus.Array(answer, signature='y')}}, []])
+'''
+
+
+def build_firmware_service(mock, device, silent_from):
+    service = device + '/service0020'
+    firmware_uuid = '02f00000-0000-0000-0000-00000000ff'
+    mock.AddObject(service, 'org.bluez.GattService1',
+                   {'UUID': firmware_uuid + '00', 'Device': dbus.ObjectPath(device), 'Primary': True}, [])
+    commands = service + '/char0021'
+    answers = service + '/char0024'
+    mock.AddObject(answers, 'org.bluez.GattCharacteristic1',
+                   {'UUID': firmware_uuid + '02', 'Service': dbus.ObjectPath(service),
+                    'Flags': dbus.Array(['notify'], signature='s'),
+                    'Value': dbus.Array([], signature='y')},
+                   [('StartNotify', '', '', ''), ('StopNotify', '', '', '')])
+    mock.AddObject(commands, 'org.bluez.GattCharacteristic1',
+                   {'UUID': firmware_uuid + '01', 'Service': dbus.ObjectPath(service),
+                    'Flags': dbus.Array(['write-without-response'], signature='s'),
+                    'Value': dbus.Array([], signature='y')},
+                   [('WriteValue', 'aya{sv}', '', answer_firmware(answers, silent_from))])
+
+
 def build_mouse(bus, mock, bluez, write_flags, services_resolved):
     device = bluez.AddDevice('hci0', DEVICE_ADDRESS, 'Voice Mouse')
     dbus.Interface(bus.get_object('org.bluez', device), dbusmock.MOCK_IFACE).UpdateProperties(
@@ -68,6 +102,7 @@ def build_mouse(bus, mock, bluez, write_flags, services_resolved):
                     'Flags': dbus.Array(write_flags, signature='s'),
                     'Value': dbus.Array([], signature='y')},
                    [('WriteValue', 'aya{sv}', '', answer_code(notifier))])
+    return device
 
 
 def main():
@@ -75,6 +110,8 @@ def main():
     parser.add_argument('--no-adapter', action='store_true')
     parser.add_argument('--services-unresolved', action='store_true')
     parser.add_argument('--write-flags', default='write-without-response')
+    parser.add_argument('--firmware', action='store_true')
+    parser.add_argument('--firmware-silent-from', type=int, default=0)
     options = parser.parse_args()
 
     server, obj = DBusTestCase.spawn_server_template('bluez5', {}, stdout=subprocess.DEVNULL)
@@ -89,7 +126,9 @@ def main():
         bluez = dbus.Interface(obj, 'org.bluez.Mock')
         if not options.no_adapter:
             bluez.AddAdapter('hci0', 'deskloom-test')
-            build_mouse(bus, mock, bluez, options.write_flags.split(','), not options.services_unresolved)
+            device = build_mouse(bus, mock, bluez, options.write_flags.split(','), not options.services_unresolved)
+            if options.firmware:
+                build_firmware_service(mock, device, options.firmware_silent_from)
         print('ready', flush=True)
         sys.stdin.read()
     finally:
