@@ -86,17 +86,16 @@ TEST_F(AudioQueueCapture, OfTheReadsInFlightAtTheStopOnlyTheFirstChunkGoesOn)
 
 TEST_F(AudioQueueCapture, EachCaptureCountsItsOwnChunksAfterTheStop)
 {
-    // A capture stopped earlier has used up its one late chunk; a new one still has its own.
+    // A capture that stops while another records: each hands on its own first late chunk.
     input.setInFlightAtStop({ QByteArray(1280, '\x01'), QByteArray(1280, '\x02') });
     start();
-    capture.stopRecord();
-    ASSERT_EQ(received.chunks.size(), 1);
-
     Received nextReceived;
     RVAudioQueueCapture next(input);
     QString error;
     ASSERT_TRUE(next.startRecordWithBlock([&](const QByteArray &pcm) { nextReceived(pcm); }, error));
+    capture.stopRecord();
     next.stopRecord();
+    EXPECT_EQ(received.chunks, QList<QByteArray>({ QByteArray(1280, '\x01') }));
     EXPECT_EQ(nextReceived.chunks, QList<QByteArray>({ QByteArray(1280, '\x01') }));
 }
 
