@@ -117,5 +117,3 @@ BENCHMARK_CAPTURE(AudioPath, msbc_over_bluetooth, Form::MsbcOverBluetooth);
 BENCHMARK_CAPTURE(BareDecode, msbc_over_bluetooth, Form::MsbcOverBluetooth);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include "platform/ActiveApplication.h"
 #include "platform/ApplicationsDirectory.h"
 #include "platform/AppearanceSource.h"
+#include "platform/AudioInput.h"
 #include "platform/BleCentral.h"
 #include "platform/FileDialogs.h"
 #include "platform/GlobalInput.h"
@@ -52,6 +53,7 @@ struct Services {
     std::unique_ptr<FileDialogs> fileDialogs;
     std::unique_ptr<ApplicationsDirectory> applicationsDirectory;
     std::unique_ptr<AppearanceSource> appearance;
+    std::unique_ptr<AudioInput> audioInput;
 };
 
 Services &services();

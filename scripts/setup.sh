@@ -43,6 +43,10 @@ packages=(
     python3-aiosmtpd
     # tests: the layer check of the includes
     python3
+    # voice input from the computer's audio input (Qt Multimedia, which talks to PulseAudio)
+    qt6-multimedia-dev
+    # tests: a private PulseAudio server whose input plays a WAV file (paplay)
+    pulseaudio pulseaudio-utils
 )
 
 sudo_cmd=()

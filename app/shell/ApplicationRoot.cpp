@@ -23,7 +23,7 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
     , m_config(m_session, m_defaults, m_database, m_language)
     , m_language(m_defaults, m_config, *platform.systemLocale, paths.resources)
     , m_keys(m_defaults, m_config)
-    , m_identifications(m_config, m_session)
+    , m_identifications(m_config, m_session, paths.resources + QStringLiteral("/DeviceConfigs"))
     , m_dpi(m_session, m_frames)
     , m_audioDecoder(m_usb, m_bluetooth, m_codec)
     , m_parser({ .usbLink = m_usb,
@@ -57,6 +57,15 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           = [this] { return m_authorize.checkSystemPermission(RVAuthorizeManager::Accessibility); },
           .openAuthWebView = [this] { m_authorize.openAuthWebView(); } })
     , m_speechView(m_language, m_config)
+    , m_recorder(m_documentFiles, m_speechView)
+    , m_engine({ .session = m_session,
+                   .language = m_language,
+                   .deviceAudio = m_parser,
+                   .authorize = m_authorize,
+                   .audioInput = *platform.audioInput,
+                   .overlay = m_speechView },
+          m_recorder)
+    , m_voiceSession(m_engine, m_recorder)
     , m_commands({ .keys = m_keys,
           .language = m_language,
           .stringTables = m_stringTables,
@@ -115,4 +124,6 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
               },
           .appVersion = QCoreApplication::applicationVersion() })
 {
+    // A full load may bring the identifications that tell where the mouse's audio comes from.
+    m_config.setFullLoadListener([this] { m_parser.setUsbAudioInputMode(); });
 }

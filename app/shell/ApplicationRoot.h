@@ -52,7 +52,9 @@
 #include "ui/RVToastManager.h"
 #include "ui/SendEmailManager.h"
 #include "ui/appearance/DarkModeManager.h"
+#include "voice/capture/RVAudioObjectManager.h"
 #include "voice/commands/SearchCmdManager.h"
+#include "voice/engines/RecordingOnlyEngine.h"
 #include "voice/panels/RVSpeechViewShow.h"
 #include "voice/session/AudioMonitorServiceManger.h"
 
@@ -146,6 +148,9 @@ private:
     SharedInstance<RVToastManager>::Registration m_toastRegistration { m_toast };
     RVSpeechViewShow m_speechView;
     SharedInstance<RVSpeechViewShow>::Registration m_speechViewRegistration { m_speechView };
+    RVAudioObjectManager m_recorder;
+    SharedInstance<RVAudioObjectManager>::Registration m_recorderRegistration { m_recorder };
+    RecordingOnlyEngine m_engine;
     AudioMonitorServiceManger m_voiceSession;
     SharedInstance<AudioMonitorServiceManger>::Registration m_voiceSessionRegistration { m_voiceSession };
     SearchCmdManager m_commands;

@@ -5,8 +5,9 @@
 #include "device/config/DeviceConfigManger.h"
 
 ConfiguredIdentificationSource::ConfiguredIdentificationSource(
-    const DeviceConfigManger &configs, const RVUserInfoData &session)
+    DeviceConfigManger &configs, const RVUserInfoData &session, const QString &builtInFolder)
     : m_configs(configs)
+    , m_builtInFolder(builtInFolder)
     , m_session(session)
 {
 }
@@ -20,4 +21,10 @@ QList<IdentificationModel> ConfiguredIdentificationSource::cloudIdentifications(
 QList<IdentificationModel> ConfiguredIdentificationSource::builtInIdentifications() const
 {
     return m_configs.localModel().identification;
+}
+
+void ConfiguredIdentificationSource::loadBuiltInConfigurationIfNone()
+{
+    if (!m_configs.isLocalFile())
+        m_configs.listFilesAndDirectoriesAt(m_builtInFolder);
 }

@@ -185,6 +185,8 @@ void DeviceConfigManger::listFilesAndDirectoriesAt(const QString &path)
     }
     const QString key = QString::asprintf("%02lld", static_cast<long long>(m_session.mouseInfoItem()->deviceNum));
     searchModelFolders(entries, key);
+    if (m_fullLoadListener)
+        m_fullLoadListener();
 }
 
 void DeviceConfigManger::searchModelFolders(const QFileInfoList &entries, const QString &key)

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,8 +49,10 @@ public:
     void getAllDeviceConfigDatas(const QString &path);
     // Full load of the connected model's folder, searched at any depth under path. Only
     // "device.json" and the pictures it names are read; other files are only listed.
-    // What the folder does not provide stays as the model loaded before left it.
+    // What the folder does not provide stays as the model loaded before left it. The
+    // full-load listener runs after each.
     void listFilesAndDirectoriesAt(const QString &path);
+    void setFullLoadListener(std::function<void()> listener) { m_fullLoadListener = std::move(listener); }
 
     // A picture file of any format as PNG Base64 text; nothing when it is no picture or
     // no regular file (a FIFO or device is never opened).
@@ -191,6 +194,7 @@ private:
     const CloudImageSource *m_cloudImages;
     QPointer<ScriptHost> m_webView;
     bool m_isLocalFile = false;
+    std::function<void()> m_fullLoadListener;
     QList<QJsonObject> m_pidList;
     QStringList m_imageNames;
     LocalDeviceModel m_localModel;

@@ -224,6 +224,9 @@ void ConnectionDataManager::setMouseInfo(const QByteArray &report)
     if (isNewConnection || previous->sn == mouse->sn)
         mouse->code = previous->code;
     m_session.setMouseInfoItem(mouse);
+    // The audio-input check needs the model's identifications from its first report on.
+    if (isNewConnection)
+        m_identifications.loadBuiltInConfigurationIfNone();
     post(isNewConnection ? NotificationName::RefreshView : NotificationName::RefreshPower);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/fake/FakeActiveApplication.h"
 #include "platform/fake/FakeApplicationsDirectory.h"
 #include "platform/fake/FakeAppearanceSource.h"
+#include "platform/fake/FakeAudioInput.h"
 #include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeFileDialogs.h"
 #include "platform/fake/FakeGlobalInput.h"
@@ -47,6 +48,7 @@ Services makeFakeServices()
     installed.fileDialogs = std::make_unique<FakeFileDialogs>();
     installed.applicationsDirectory = std::make_unique<FakeApplicationsDirectory>();
     installed.appearance = std::make_unique<FakeAppearanceSource>();
+    installed.audioInput = std::make_unique<FakeAudioInput>();
     return installed;
 }
 

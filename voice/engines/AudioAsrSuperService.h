@@ -2,19 +2,81 @@
 
 #include <QByteArray>
 
-// A speech-recognition engine, as a voice session drives it. An engine reports its text to
-// the AudioAsrSuperServiceDelegate it was built with.
+#include <atomic>
+#include <memory>
+
+class AudioAsrSuperServiceDelegate;
+class ConnectionDataManager;
+class LanguageManger;
+class RVAudioQueueCapture;
+class RVAuthorizeManager;
+class RVSpeechViewShow;
+class RVUserInfoData;
+
+namespace platform
+{
+class AudioInput;
+}
+
+// The base of the speech-recognition engines, as a voice session drives them: it chooses
+// where a session's audio comes from by the connected mouse and connects it to the engine,
+// and holds the receiver of the engine's text. Every source gives 16 kHz mono signed
+// 16-bit little-endian PCM, one chunk at a time, to pcmDataWorkWithPcm. An engine stops
+// its capture (endAsrRecognition) before it goes. Main thread, except where said.
 class AudioAsrSuperService
 {
 public:
-    virtual ~AudioAsrSuperService() = default;
+    struct Collaborators {
+        RVUserInfoData &session;
+        const LanguageManger &language;
+        ConnectionDataManager &deviceAudio;
+        RVAuthorizeManager &authorize;
+        platform::AudioInput &audioInput;
+        RVSpeechViewShow &overlay;
+    };
 
-    // Starts recognising: the engine connects its audio source and results may follow.
-    // Main thread.
-    virtual void beginAsrRecognition() = 0;
-    // One chunk of 16 kHz mono signed 16-bit little-endian PCM. Captured audio arrives on
-    // the capture's thread, device audio on the main thread.
-    virtual void pcmDataWorkWithPcm(const QByteArray &pcm) = 0;
-    // Ends the audio; a final result may still follow. Safe to repeat. Main thread.
-    virtual void endAsrRecognition() = 0;
+    explicit AudioAsrSuperService(const Collaborators &collaborators);
+    virtual ~AudioAsrSuperService();
+    AudioAsrSuperService(const AudioAsrSuperService &) = delete;
+    AudioAsrSuperService &operator=(const AudioAsrSuperService &) = delete;
+
+    // Connects the source of the connected mouse: its audio over Bluetooth LE, its audio
+    // inside its HID reports (devieType 6), else the computer's audio input.
+    virtual void beginAsrRecognition();
+    virtual void readPcmDataFromBLE();
+    virtual void readPcmDataFromRawdata();
+    // Records the computer's audio input. Without a microphone, or when it cannot be
+    // opened, the overlay says so and nothing records.
+    virtual void readPcmDataFromUSB();
+    // One chunk; device audio comes on the main thread, the computer's input on its
+    // capture's thread. The base does nothing with it.
+    virtual void pcmDataWorkWithPcm(const QByteArray &pcm);
+    // Stops and drops the capture of the computer's input. Safe to repeat.
+    virtual void endAsrRecognition();
+
+    // Set to 0 when a source is connected; the engines' own use otherwise. Any thread.
+    qint64 status() const { return m_status.load(); }
+    void setStatus(qint64 status) { m_status = status; }
+
+    // The capture of the computer's input while it records, else null.
+    RVAudioQueueCapture *audioQueueCapture() const { return m_audioQueueCapture.get(); }
+
+    // The receiver of the recognised text; it outlives the engine.
+    AudioAsrSuperServiceDelegate *delagate() const { return m_delagate; }
+    void setDelagate(AudioAsrSuperServiceDelegate *delegate) { m_delagate = delegate; }
+
+protected:
+    const Collaborators &collaborators() const { return m_collaborators; }
+
+private:
+    void readDeviceAudio(const char *sourceLabel);
+    void reportNoMicrophone(const QString &reason);
+
+    Collaborators m_collaborators;
+    std::atomic<qint64> m_status = 0;
+    std::unique_ptr<RVAudioQueueCapture> m_audioQueueCapture;
+    AudioAsrSuperServiceDelegate *m_delagate = nullptr;
+    // The device-audio consumer outlives the session; it reaches the engine only while
+    // this lives.
+    std::shared_ptr<AudioAsrSuperService *> m_self;
 };

@@ -3,7 +3,9 @@
 
 #include "base/prefs/LanguageManger.h"
 #include "base/storage/AppPaths.h"
+#include "base/util/AppLog.h"
 #include "device/config/DeviceConfigManger.h"
+#include "voice/panels/VolumeImages.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -19,6 +21,7 @@ namespace
 {
 
 constexpr int IconSize = 54;
+constexpr int LoudLevel = 21; // from this level on the image follows it
 constexpr int CornerRadius = 10;
 constexpr int PromptPixelSize = 17;
 const QColor Background(0x29, 0x29, 0x29);
@@ -59,7 +62,7 @@ QScreen *screenAt(const QPoint &point)
     return QGuiApplication::primaryScreen();
 }
 
-bool onMainThread()
+bool isMainThread()
 {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
@@ -102,6 +105,9 @@ QWidget *RVSpeechViewShow::speechWindow()
         m_tipImageView->setAutoFillBackground(true);
     }
 
+    m_volumeView = new QLabel(m_window.get());
+    m_volumeView->setGeometry(IconSize, 0, VolumeImages::Width, VolumeImages::Height);
+
     // Over the whole strip, so the prompt sits in its middle.
     m_tipTextView = new QLabel(m_window.get());
     m_tipTextView->setGeometry(0, 0, Width, Height);
@@ -130,6 +136,21 @@ QLabel *RVSpeechViewShow::tipTextView()
     return m_tipTextView;
 }
 
+QLabel *RVSpeechViewShow::volumeView()
+{
+    speechWindow();
+    return m_volumeView;
+}
+
+template<typename Work>
+void RVSpeechViewShow::runOnMainThread(Work work)
+{
+    if (isMainThread())
+        work();
+    else
+        QMetaObject::invokeMethod(&m_timerContext, std::move(work), Qt::QueuedConnection);
+}
+
 void RVSpeechViewShow::showSpeechView(SpeechOverlayMode mode)
 {
     invalidateTimer();
@@ -145,10 +166,8 @@ void RVSpeechViewShow::showSpeechView(SpeechOverlayMode mode)
 
 void RVSpeechViewShow::dismissWithFinishString(const QString &text, double delaySeconds)
 {
-    if (!onMainThread()) {
-        QMetaObject::invokeMethod(
-            &m_timerContext, [this, text, delaySeconds] { dismissWithFinishString(text, delaySeconds); },
-            Qt::QueuedConnection);
+    if (!isMainThread()) {
+        runOnMainThread([this, text, delaySeconds] { dismissWithFinishString(text, delaySeconds); });
         return;
     }
     if (text.isEmpty()) {
@@ -165,12 +184,56 @@ void RVSpeechViewShow::dismissWithFinishString(const QString &text, double delay
 
 void RVSpeechViewShow::dismissSpeechView()
 {
-    if (!onMainThread()) {
-        QMetaObject::invokeMethod(
-            &m_timerContext, [this] { dismiss(); }, Qt::QueuedConnection);
+    runOnMainThread([this] { dismiss(); });
+}
+
+void RVSpeechViewShow::dismissSpeechView(double delaySeconds)
+{
+    runOnMainThread([this, delaySeconds] {
+        invalidateTimer();
+        m_timer = Scheduler::shared().after(qRound(delaySeconds * 1000), &m_timerContext, [this] {
+            m_timer = 0;
+            dismiss();
+        });
+    });
+}
+
+void RVSpeechViewShow::changeVolumeLevel(int level)
+{
+    runOnMainThread([this, name = volumeImageName(level)] { setVolumeImage(name); });
+}
+
+QString RVSpeechViewShow::volumeImageName(int level)
+{
+    return QStringLiteral("vol_%1").arg(level >= LoudLevel ? level / 10 : 0);
+}
+
+void RVSpeechViewShow::setVolumeImage(const QString &name)
+{
+    if (name == m_volumeImageName)
         return;
-    }
-    dismiss();
+    auto cached = m_volumeImages.constFind(name);
+    if (cached == m_volumeImages.constEnd())
+        cached = m_volumeImages.insert(name, VolumeImages::image(name));
+    volumeView()->setPixmap(*cached);
+    m_volumeImageName = name;
+}
+
+void RVSpeechViewShow::changePromptString(const QString &text)
+{
+    runOnMainThread([this, text] { tipTextView()->setText(text); });
+}
+
+QPoint RVSpeechViewShow::getGlobalMouseLocation()
+{
+    return QCursor::pos();
+}
+
+QPoint RVSpeechViewShow::getGlobalKeyboardLocation()
+{
+    const QPoint location = QCursor::pos();
+    AppLog("keyboardLoc location: %f %f", static_cast<double>(location.x()), static_cast<double>(location.y()));
+    return location;
 }
 
 void RVSpeechViewShow::dismiss()

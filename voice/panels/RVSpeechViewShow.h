@@ -3,7 +3,10 @@
 #include "base/util/Scheduler.h"
 #include "ui/SpeechOverlayMode.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPixmap>
+#include <QPoint>
 #include <QString>
 
 #include <memory>
@@ -17,7 +20,8 @@ class QWidget;
 // The voice overlay: a small dark strip near the lower right corner of the screen under
 // the mouse while a voice key is held, with the session's mode icon and a prompt. It never
 // takes the keyboard: the user is dictating into another application. Its window is made
-// on first use and kept. Main thread, except where said.
+// on first use and kept. A volume image follows the input level. Main thread, except
+// where said.
 class RVSpeechViewShow
 {
 public:
@@ -37,6 +41,7 @@ public:
     QWidget *speechWindow();
     QLabel *tipImageView();
     QLabel *tipTextView();
+    QLabel *volumeView();
 
     // Shows the mode's icon and prompt on the screen under the mouse. A pending delayed
     // hide is cancelled, so the end of the previous session cannot hide this one.
@@ -46,11 +51,30 @@ public:
     void dismissWithFinishString(const QString &text, double delaySeconds = FinishDelaySeconds);
     // Hides at once. Any thread.
     void dismissSpeechView();
+    // Hides after the delay in seconds. Any thread.
+    void dismissSpeechView(double delaySeconds);
     void dismiss();
+
+    // Shows the volume image of the level. Any thread: the picture is set on the main thread.
+    void changeVolumeLevel(int level);
+    // "vol_%d" with level / 10 from 21 on, else "vol_0".
+    static QString volumeImageName(int level);
+    // The name of the volume image shown, empty before the first level.
+    QString shownVolumeImageName() const { return m_volumeImageName; }
+    // Sets the prompt. Any thread.
+    void changePromptString(const QString &text);
+    // The pointer in screen coordinates.
+    static QPoint getGlobalMouseLocation();
+    // The same, logged: the desktop tells no text cursor position.
+    static QPoint getGlobalKeyboardLocation();
 
     bool isShowing() const;
 
 private:
+    // Runs the work on the main thread: at once when called there, else queued.
+    template<typename Work>
+    void runOnMainThread(Work work);
+    void setVolumeImage(const QString &name);
     void invalidateTimer();
     QString iconName(SpeechOverlayMode mode) const;
     QString prompt(SpeechOverlayMode mode) const;
@@ -61,6 +85,9 @@ private:
     std::unique_ptr<QWidget> m_window;
     QLabel *m_tipImageView = nullptr;
     QLabel *m_tipTextView = nullptr;
+    QLabel *m_volumeView = nullptr;
+    QString m_volumeImageName;
+    QHash<QString, QPixmap> m_volumeImages;
     QObject m_timerContext;
     Scheduler::Token m_timer = 0;
 };

@@ -3,6 +3,7 @@
 #include "base/util/SharedInstance.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeAppearanceSource.h"
+#include "platform/fake/FakeAudioInput.h"
 #include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeHidBackend.h"
 #include "tests/device/usb/UsbLinkHarness.h"
@@ -13,6 +14,7 @@
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -41,6 +43,7 @@ protected:
 
     platform::FakeHidBackend &hid() { return static_cast<platform::FakeHidBackend &>(*platform.hid); }
     FakeBleCentral &central() { return static_cast<FakeBleCentral &>(*platform.bleCentral); }
+    platform::FakeAudioInput &audioInput() { return static_cast<platform::FakeAudioInput &>(*platform.audioInput); }
 
     platform::Services platform = platform::makeFakeServices();
 };
@@ -192,7 +195,8 @@ TEST_F(ApplicationRootTest, FirmwareUpdateGoesToTheLoaderOfTheUsbLinkAndEndsWhen
 TEST_F(ApplicationRootTest, KeyReportsReachKeyDispatchAndTheVoiceSession)
 {
     // Later than any start an earlier test made on the real clock.
-    ApplicationRoot root(platform, paths());
+    const ApplicationRoot::Paths folders = paths();
+    ApplicationRoot root(platform, folders);
     testsupport::ManualScheduler scheduler(QDateTime::currentDateTime().addDays(1));
     testsupport::ScopedScheduler schedulerScope(scheduler);
     RVUserInfoData &session = RVUserInfoData::sharedRVUserInfoData();
@@ -220,8 +224,17 @@ TEST_F(ApplicationRootTest, KeyReportsReachKeyDispatchAndTheVoiceSession)
     const AudioMonitorServiceManger &voice = AudioMonitorServiceManger::sharedAudioMonitorServiceManger();
     EXPECT_EQ(voice.keyType(), MKeyManager::sharedMKeyManager().voiceKeyLong());
     EXPECT_EQ(voice.pressType(), 21);
+    // No mouse has reported: the computer's input is recorded into the documents folder.
+    const QByteArray pcm(3 * 1280, '\x21');
+    ASSERT_TRUE(audioInput().deliver(pcm));
+    const QString recording = RVAudioObjectManager::sharedManager().filePath();
+    EXPECT_TRUE(recording.startsWith(folders.documents + QStringLiteral("/Audio/"))) << qPrintable(recording);
     parser.beginProcessingTheConnectionData(reportFixture(QStringLiteral("key_voice_release")), false);
     EXPECT_EQ(voice.pressType(), 22);
+    EXPECT_TRUE(audioInput().lastStopped());
+    QFile wav(recording);
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(wav.readAll().mid(44) == pcm);
     scheduler.advance(500);
     EXPECT_FALSE(overlay.isShowing());
     // The finished voice function is handed to the device page.

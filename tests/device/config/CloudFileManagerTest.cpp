@@ -179,7 +179,8 @@ protected:
         + QStringLiteral("/database.sqlite") };
     NoInterfaceTexts texts;
     DeviceConfigManger configs { session, defaults, database, texts };
-    ConfiguredIdentificationSource identifications { configs, session };
+    ConfiguredIdentificationSource identifications { configs, session,
+        testsupport::makeTemporaryFolder(QStringLiteral("builtin")) };
     testsupport::FakeReportParserNeighbours neighbours;
     testsupport::FakeUsbLinkQuery &usb = neighbours.usb;
     ConnectionDataManager parser { { .usbLink = usb,

@@ -89,9 +89,18 @@ class FakeIdentificationSource : public IdentificationSource
 public:
     QList<IdentificationModel> cloudIdentifications() const override { return cloud; }
     QList<IdentificationModel> builtInIdentifications() const override { return builtIn; }
+    // The built-in list comes with the first load, as the model's configuration brings it.
+    void loadBuiltInConfigurationIfNone() override
+    {
+        ++loadRequests;
+        if (builtIn.isEmpty())
+            builtIn = builtInOnLoad;
+    }
 
     QList<IdentificationModel> cloud;
     QList<IdentificationModel> builtIn;
+    QList<IdentificationModel> builtInOnLoad;
+    int loadRequests = 0;
 };
 
 // One of each, and the collaborators of a parser that talks to them.

@@ -111,4 +111,14 @@ TEST_F(ReportParserUsbAudioInput, RunsAgainWhenACloudConfigurationArrives)
     EXPECT_EQ(mouse().sn, "tovu120056789abc") << "the record is changed in place";
 }
 
+TEST_F(ReportParserUsbAudioInput, TheFirstReportOfAConnectionLoadsTheBuiltInConfigurationBeforeTheCheck)
+{
+    identifications.builtInOnLoad = { matching() };
+    receive(QStringLiteral("info_model_265"));
+    EXPECT_EQ(mouse().devieType, 6) << "heard through its own microphone from the first press";
+    EXPECT_EQ(identifications.loadRequests, 1);
+    receive(QStringLiteral("info_model_265_later"));
+    EXPECT_EQ(identifications.loadRequests, 1) << "the later reports of the connection load nothing";
+}
+
 } // namespace

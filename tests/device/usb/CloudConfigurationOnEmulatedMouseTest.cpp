@@ -68,7 +68,8 @@ struct Link {
         + QStringLiteral("/database.sqlite") };
     NoInterfaceTexts texts;
     DeviceConfigManger configs { session, defaults, database, texts };
-    ConfiguredIdentificationSource identifications { configs, session };
+    ConfiguredIdentificationSource identifications { configs, session,
+        testsupport::makeTemporaryFolder(QStringLiteral("builtin")) };
     platform::LinuxHidBackend backend;
     QList<QJsonObject> pidList { testsupport::identification(QStringLiteral("0x0A12"), QStringLiteral("0x00B3")) };
     NullBleLinkQuery noBle;

@@ -10,6 +10,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QScreen>
 #include <QWidget>
@@ -149,6 +150,42 @@ TEST_F(VoiceOverlay, HidesFromOtherThreadsOnTheMainThread)
     ASSERT_TRUE(testsupport::processEventsUntil([this] { return prompt() == QStringLiteral("处理中..."); }));
     scheduler.advance(500);
     EXPECT_FALSE(shows());
+}
+
+TEST_F(VoiceOverlay, TheVolumeImageFollowsTheLevelFromAnyThread)
+{
+    const QList<std::pair<int, QString>> levels = {
+        { 0, QStringLiteral("vol_0") },
+        { 20, QStringLiteral("vol_0") },
+        { 21, QStringLiteral("vol_2") },
+        { 29, QStringLiteral("vol_2") },
+        { 30, QStringLiteral("vol_3") },
+        { 56, QStringLiteral("vol_5") },
+        { 87, QStringLiteral("vol_8") },
+    };
+    EXPECT_EQ(overlay.volumeView()->geometry(), QRect(54, 0, 224, 54));
+    QList<QImage> pictures;
+    for (const auto &[level, image] : levels) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(RVSpeechViewShow::volumeImageName(level), image);
+        std::thread([this, level] { overlay.changeVolumeLevel(level); }).join();
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return overlay.shownVolumeImageName() == image; }));
+        const QPixmap shown = overlay.volumeView()->pixmap();
+        EXPECT_EQ(shown.size(), QSize(224, 54));
+        if (!pictures.contains(shown.toImage()))
+            pictures << shown.toImage();
+    }
+    EXPECT_EQ(pictures.size(), 5) << "a picture of its own for each of the images 0, 2, 3, 5 and 8";
+
+    overlay.changeVolumeLevel(87);
+    EXPECT_EQ(overlay.shownVolumeImageName(), QStringLiteral("vol_8")) << "set at once on the main thread";
+}
+
+TEST_F(VoiceOverlay, ThePromptCanBeChangedFromAnyThread)
+{
+    overlay.showSpeechView(SpeechOverlay::VoiceTyping);
+    std::thread([this] { overlay.changePromptString(QStringLiteral("无麦克风设备")); }).join();
+    EXPECT_TRUE(testsupport::processEventsUntil([this] { return prompt() == QStringLiteral("无麦克风设备"); }));
 }
 
 } // namespace

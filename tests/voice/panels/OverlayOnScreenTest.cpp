@@ -1,0 +1,94 @@
+#include "base/prefs/LanguageManger.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/storage/AppPaths.h"
+#include "base/storage/UserDefaults.h"
+#include "device/config/DeviceConfigManger.h"
+#include "platform/fake/FakeSystemLocale.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/X11Windows.h"
+#include "voice/panels/RVSpeechViewShow.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+
+// The overlay on the test's X server, while another window of the process has the keyboard.
+class OverlayOnScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        typingTarget.show();
+        typingTarget.activateWindow();
+        ASSERT_TRUE(testsupport::processEventsUntil([&] {
+            return QGuiApplication::focusWindow() == typingTarget.windowHandle();
+        })) << "the X server gives the typing target the focus";
+    }
+
+    void TearDown() override { overlay.dismiss(); }
+
+    QLineEdit typingTarget;
+    platform::FakeSystemLocale locale;
+    RVUserInfoData session;
+    UserDefaults defaults { testsupport::makeTemporaryFolder(QStringLiteral("overlay"))
+        + QStringLiteral("/UserDefaults.json") };
+    OrvSqliteOperation database { testsupport::makeTemporaryFolder(QStringLiteral("database"))
+        + QStringLiteral("/OrvSqliteDataBase.sqlite") };
+    NoInterfaceTexts texts;
+    DeviceConfigManger config { session, defaults, database, texts };
+    LanguageManger language { defaults, config, locale, AppPaths::resourceDirectory() };
+    RVSpeechViewShow overlay { language, config };
+};
+
+TEST_F(OverlayOnScreen, AppearsUnderThePointerWithoutTakingTheKeyboard)
+{
+    QCursor::setPos(QPoint(700, 500));
+    overlay.showSpeechView(SpeechOverlay::VoiceTranslation);
+    QWindow *window = overlay.speechWindow()->windowHandle();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window->isExposed(); })) << "mapped on the screen";
+    testsupport::processEventsFor(200);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(window->geometry(), QRect(screen.right() + 1 - 288, screen.bottom() + 1 - 134, 278, 54));
+    EXPECT_EQ(QGuiApplication::focusWindow(), typingTarget.windowHandle());
+    EXPECT_TRUE(typingTarget.hasFocus());
+
+    // What a window manager reads before it would hand the overlay the keyboard.
+    testsupport::X11Windows x11;
+    ASSERT_TRUE(x11.isOpen());
+    const auto hints = x11.focusHints(overlay.speechWindow()->winId());
+    EXPECT_FALSE(hints.acceptsInput);
+    EXPECT_EQ(hints.userTime, 0) << "not to be activated when shown";
+}
+
+TEST_F(OverlayOnScreen, TheVolumeImageMovesWithTheLevelFromTheAudioThread)
+{
+    overlay.showSpeechView(SpeechOverlay::VoiceTyping);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return overlay.speechWindow()->windowHandle()->isExposed(); }));
+    QImage previous = overlay.speechWindow()->grab().toImage();
+    for (const int level : { 25, 47, 87, 0 }) {
+        SCOPED_TRACE(level);
+        std::thread([this, level] { overlay.changeVolumeLevel(level); }).join();
+        QImage shown;
+        ASSERT_TRUE(testsupport::processEventsUntil([&] {
+            shown = overlay.speechWindow()->grab().toImage();
+            return shown != previous;
+        })) << "the strip on the screen changes";
+        previous = shown;
+    }
+    EXPECT_EQ(QGuiApplication::focusWindow(), typingTarget.windowHandle());
+}
+
+} // namespace
