@@ -3,6 +3,7 @@
 #include "platform/Accessibility.h"
 #include "platform/ActiveApplication.h"
 #include "platform/BleCentral.h"
+#include "platform/FileDialogs.h"
 #include "platform/GlobalInput.h"
 #include "platform/HardwareAddress.h"
 #include "platform/HidBackend.h"
@@ -46,6 +47,7 @@ struct Services {
     std::unique_ptr<Permissions> permissions;
     std::unique_ptr<SettingsPanes> settingsPanes;
     std::unique_ptr<Accessibility> accessibility;
+    std::unique_ptr<FileDialogs> fileDialogs;
 };
 
 Services &services();

@@ -39,6 +39,8 @@ packages=(
     qt6-declarative-dev
     # tests: the layer check of the includes
     python3
+    # the main window's web pages (QtWebEngine) and the pages' bridge (QtWebChannel)
+    qt6-webengine-dev qt6-webchannel-dev
 )
 
 sudo_cmd=()

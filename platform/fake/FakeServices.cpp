@@ -2,6 +2,7 @@
 #include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakeActiveApplication.h"
 #include "platform/fake/FakeBleCentral.h"
+#include "platform/fake/FakeFileDialogs.h"
 #include "platform/fake/FakeGlobalInput.h"
 #include "platform/fake/FakeHardwareAddress.h"
 #include "platform/fake/FakeHidBackend.h"
@@ -41,6 +42,7 @@ Services makeFakeServices()
     installed.permissions = std::make_unique<FakePermissions>();
     installed.settingsPanes = std::make_unique<FakeSettingsPanes>();
     installed.accessibility = std::make_unique<FakeAccessibility>();
+    installed.fileDialogs = std::make_unique<FakeFileDialogs>();
     return installed;
 }
 

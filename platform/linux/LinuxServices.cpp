@@ -10,6 +10,7 @@
 #include "platform/linux/LinuxReachability.h"
 #include "platform/linux/LinuxStdioRedirect.h"
 #include "platform/linux/LinuxSystemLocale.h"
+#include "platform/linux/QtFileDialogs.h"
 #include "platform/linux/RootWindowScreenCapture.h"
 #include "platform/linux/SessionScreenLock.h"
 #include "platform/linux/TrayStatusItem.h"
@@ -65,6 +66,7 @@ void installLinuxServices(const QString &desktopEntry)
         = std::make_unique<LinuxPermissions>(wayland, QDBusConnection::systemBus(), QStringLiteral("/proc/asound/pcm"));
     installed.settingsPanes = std::make_unique<DesktopSettingsPanes>();
     installed.accessibility = std::make_unique<X11Accessibility>();
+    installed.fileDialogs = std::make_unique<QtFileDialogs>();
 }
 
 } // namespace platform
