@@ -139,6 +139,11 @@ TEST_F(ShippedPages, EveryRouteDrawsItselfInEveryLanguageWithoutStrayKeys)
                                              ".map(function(n){return n.dataset.t;}).join(',')"))
                           .toString(),
                 QString());
+            if (QLatin1String(language) == QLatin1String("ja")) {
+                web.run(QStringLiteral("document.documentElement.classList.add('dark')"));
+                screenshot(QStringLiteral("%1-ja-dark").arg(QString::fromUtf8(page.name)));
+                web.run(QStringLiteral("document.documentElement.classList.remove('dark')"));
+            }
             if (QLatin1String(language) == QLatin1String("en-US") || QLatin1String(language) == QLatin1String("cht")) {
                 screenshot(QStringLiteral("%1-%2").arg(QString::fromUtf8(page.name), QLatin1String(language)));
             }
@@ -305,6 +310,7 @@ TEST_F(ShippedPages, TheDevicePageShowsTheBatteryItIsGiven)
 {
     open(QStringLiteral("deskloom_old"), QString(), QStringLiteral("#group-commands .list-item"));
     EXPECT_EQ(web.run(QStringLiteral("document.querySelectorAll('#group-keys select').length")).toInt(), 7);
+    expectRequest(click("#choose-file"), "device/setDeviceSetting?fileLocation=undefined");
     web.run(QStringLiteral("updateBattery('42.000000')"));
     EXPECT_TRUE(web.run(QStringLiteral("document.getElementById('battery').textContent"))
                     .toString()
@@ -318,6 +324,22 @@ TEST_F(ShippedPages, TheRequestConsoleShowsAnswersAsText)
     expectRequest(click("#send-request"), "operation/aiPageList");
     EXPECT_TRUE(web.waitFor(QStringLiteral("document.getElementById('output').textContent.indexOf('onerror') > 0")));
     EXPECT_EQ(web.run(QStringLiteral("document.querySelectorAll('#output *').length")).toInt(), 0);
+}
+
+TEST_F(ShippedPages, AnUnansweredRequestEndsInARetryNotAnEndlessWait)
+{
+    QWebEngineScript silence;
+    silence.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    silence.setWorldId(QWebEngineScript::MainWorld);
+    silence.setSourceCode(QStringLiteral("window.webkit.messageHandlers.CefViewQuery.postMessage = "
+                                         "function (body) { window.__requests.push(body.request); };"));
+    web.view().homePage().scripts().insert(silence);
+    ASSERT_TRUE(web.load(pageUrl(QStringLiteral("common"), QStringLiteral("/permission"))));
+    ASSERT_TRUE(web.waitFor(QStringLiteral("document.getElementById('retry')"), 20000));
+    EXPECT_FALSE(web.run(QStringLiteral("!!document.querySelector('.spinner')")).toBool());
+    web.run(click("#retry"));
+    EXPECT_TRUE(
+        testsupport::processEventsUntil([&] { return requests().count(QStringLiteral("app/systemAuthority")) == 2; }));
 }
 
 } // namespace

@@ -59,6 +59,13 @@ WebViewHarness::~WebViewHarness() = default;
 
 bool WebViewHarness::load(const QUrl &url, int timeoutMs)
 {
+    // Another route of the page loaded now is a navigation within the document: the page
+    // follows its fragment, and no load finishes.
+    if (!url.fragment().isEmpty()
+        && m_view->url().adjusted(QUrl::RemoveFragment) == url.adjusted(QUrl::RemoveFragment)) {
+        m_view->load(url);
+        return processEventsUntil([&] { return m_view->url() == url; }, timeoutMs);
+    }
     QSignalSpy finished(&m_view->homePage(), &QWebEnginePage::loadFinished);
     m_view->load(url);
     return processEventsUntil([&] { return !finished.isEmpty(); }, timeoutMs) && finished.last().at(0).toBool();
