@@ -61,8 +61,11 @@ bool HomeBasePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool
 void HomeBasePage::openRequestedWindowHere(const QUrl &url)
 {
     AppLog("createWebViewWithConfiguration");
+    // Loaded once the engine has finished with the refused window, which could otherwise
+    // stop this navigation.
     if (!url.isEmpty())
-        load(url);
+        QMetaObject::invokeMethod(
+            this, [this, url] { load(url); }, Qt::QueuedConnection);
 }
 
 QStringList HomeBasePage::chooseFiles(FileSelectionMode mode, const QStringList &, const QStringList &)

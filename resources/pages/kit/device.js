@@ -147,7 +147,7 @@
         .filter(function (name) { return keyNames[name]; });
     }
     names.forEach(function (name) { rows = rows.concat(keyRows(keyNames[name].prefix, keyNames[name].titleKey, settings)); });
-    rows.push(mKeyExtras(settings, mode));
+    rows = rows.concat(mKeyExtras(settings, mode));
     return Kit.group('keys', rows, 'group-keys');
   }
 
@@ -177,10 +177,10 @@
       Kit.setOptions(engines, (list || []).map(function (entry) { return { value: entry.url, label: entry.name }; }),
         settings.mKey_searchEngine);
     }).catch(function () {});
-    return el('div', {},
+    return [
       Kit.row({ titleKey: 'mkey_web_address', subtitleKey: 'mkey_web_address_hint', column: true, below: [url, urlStatus] }),
       Kit.row({ titleKey: 'mkey_file', below: fileName, control: chooseFile }),
-      Kit.row({ titleKey: 'mkey_search_engine', control: engines }));
+      Kit.row({ titleKey: 'mkey_search_engine', control: engines })];
   }
 
   function languageSelect(id, listRequest, value, key) {
