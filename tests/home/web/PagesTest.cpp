@@ -299,6 +299,9 @@ TEST_F(ShippedPages, DeviceHomeControlsPostTheirRequests)
         "voiceSearch/addKeyWord?keyword=weather&keywordType=2&keywordTypeDesc=网址&content="
         "https://weather.invalid/?city=a&days=3");
 
+    // The list reloads after the addition.
+    ASSERT_TRUE(web.waitFor(QStringLiteral(
+        "document.querySelector('#edit-1700000000') && !document.querySelector('.spinner, .dialog-backdrop')")));
     web.run(click("#edit-1700000000"));
     web.run(type("#cmd-keyword", "diary"));
     expectRequest(click("#dialog-confirm"),
