@@ -22,6 +22,10 @@ struct FileDialogRequest {
     QStringList nameFilters;
     bool chooseFiles = true;
     bool chooseFolders = false;
+    // Several files at once (chooseOpenItems only).
+    bool multipleSelection = false;
+    // Added to a chosen save name that has no suffix ("pdf").
+    QString defaultSuffix;
     // The window the dialog is modal to; without one the dialog blocks the whole application.
     QWidget *parent = nullptr;
 };
@@ -33,11 +37,15 @@ class FileDialogs
 {
 public:
     using Answer = std::function<void(std::optional<QString>)>;
+    // The paths chosen; empty when the user cancelled.
+    using Answers = std::function<void(QStringList)>;
 
     virtual ~FileDialogs() = default;
 
     // One existing item: a file, a folder, or either, as the request allows.
     virtual void chooseOpenItem(const FileDialogRequest &request, Answer answer) = 0;
+    // Existing items, several when the request allows it.
+    virtual void chooseOpenItems(const FileDialogRequest &request, Answers answers) = 0;
     // A path to write to; an existing file is replaced only after the user agreed.
     virtual void chooseSavePath(const FileDialogRequest &request, Answer answer) = 0;
 };

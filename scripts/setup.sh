@@ -47,6 +47,8 @@ packages=(
     qt6-multimedia-dev
     # tests: a private PulseAudio server whose input plays a WAV file (paplay)
     pulseaudio pulseaudio-utils
+    # the main window's web pages (QtWebEngine) and the pages' bridge (QtWebChannel)
+    qt6-webengine-dev qt6-webchannel-dev
 )
 
 sudo_cmd=()

@@ -123,6 +123,23 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
                   return NepLocalizedString::nepAppLocalizedString(text, m_language, m_stringTables);
               },
           .appVersion = QCoreApplication::applicationVersion() })
+    , m_localPages(m_config, paths.resources + QStringLiteral("/pages"))
+    , m_pageClassifier(m_config, m_localPages)
+    , m_navigationRules(m_config, m_settings)
+    , m_downloads({ .fileDialogs = *platform.fileDialogs,
+          .toast = m_toast,
+          .language = m_language,
+          .stringTables = m_stringTables,
+          .settings = m_settings })
+    , m_webProfile(AppPaths::webProfileStorageDirectory(), AppPaths::webProfileCacheDirectory())
+    , m_webContext { .profile = m_webProfile,
+        .downloads = m_downloads,
+        .fileDialogs = *platform.fileDialogs,
+        .workspace = *platform.workspace,
+        .rules = m_navigationRules,
+        .pages = m_pageClassifier,
+        .language = m_language,
+        .session = m_session }
 {
     // A full load may bring the identifications that tell where the mouse's audio comes from.
     m_config.setFullLoadListener([this] { m_parser.setUsbAudioInputMode(); });

@@ -40,6 +40,12 @@
 #include "device/usb/UsbManager.h"
 #include "home/bridge/BridgeRouter.h"
 #include "home/ports/SelectionTranslation.h"
+#include "home/web/DownloadFileManager.h"
+#include "home/web/HomeWebContext.h"
+#include "home/web/HomeWebProfile.h"
+#include "home/web/LocalHtmlManager.h"
+#include "home/web/NavigationRules.h"
+#include "home/web/PageClassifier.h"
 #include "keys/PressEventManager.h"
 #include "keys/RVActionManager.h"
 #include "keys/SystemPermissions.h"
@@ -184,4 +190,15 @@ private:
     SharedInstance<SendEmailManager>::Registration m_sendEmailRegistration { m_sendEmail };
     CheckVersionHelper m_checkVersion;
     SharedInstance<CheckVersionHelper>::Registration m_checkVersionRegistration { m_checkVersion };
+    // The web side: the local pages, the navigation rules and downloads, the one web profile.
+    LocalHtmlManager m_localPages;
+    SharedInstance<LocalHtmlManager>::Registration m_localPagesRegistration { m_localPages };
+    PageClassifier m_pageClassifier;
+    NavigationRules m_navigationRules;
+    DownloadFileManager m_downloads;
+    SharedInstance<DownloadFileManager>::Registration m_downloadsRegistration { m_downloads };
+    HomeWebProfile m_webProfile;
+    SharedInstance<HomeWebProfile>::Registration m_webProfileRegistration { m_webProfile };
+    HomeWebContext m_webContext;
+    SharedInstance<HomeWebContext>::Registration m_webContextRegistration { m_webContext };
 };

@@ -7,7 +7,8 @@
 namespace platform
 {
 
-// Shows nothing; keeps each request and its answer until the test answers it.
+// Shows nothing. Records every request; answers at once with the set answers when
+// answerAtOnce is on, else keeps the dialog pending until the test answers it.
 class FakeFileDialogs : public FileDialogs
 {
 public:
@@ -19,11 +20,30 @@ public:
 
     void chooseOpenItem(const FileDialogRequest &request, Answer answer) override
     {
-        pending << Pending { false, request, std::move(answer) };
+        openRequests << request;
+        if (answerAtOnce)
+            answer(openAnswer.isEmpty() ? std::nullopt : std::optional<QString>(openAnswer.first()));
+        else
+            pending << Pending { false, request, std::move(answer) };
+    }
+    void chooseOpenItems(const FileDialogRequest &request, Answers answers) override
+    {
+        openRequests << request;
+        if (answerAtOnce) {
+            answers(openAnswer);
+            return;
+        }
+        pending << Pending { false, request, [answers = std::move(answers)](const std::optional<QString> &path) {
+                                answers(path ? QStringList { *path } : QStringList());
+                            } };
     }
     void chooseSavePath(const FileDialogRequest &request, Answer answer) override
     {
-        pending << Pending { true, request, std::move(answer) };
+        saveRequests << request;
+        if (answerAtOnce)
+            answer(saveAnswer.isEmpty() ? std::nullopt : std::optional<QString>(saveAnswer));
+        else
+            pending << Pending { true, request, std::move(answer) };
     }
 
     // Answers the oldest dialog still open, as the user would by choosing or cancelling.
@@ -33,6 +53,11 @@ public:
         next.answer(path);
     }
 
+    bool answerAtOnce = false;
+    QStringList openAnswer; // empty: the user cancels
+    QString saveAnswer; // empty: the user cancels
+    QList<FileDialogRequest> openRequests;
+    QList<FileDialogRequest> saveRequests;
     QList<Pending> pending;
 };
 

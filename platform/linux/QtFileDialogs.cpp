@@ -30,7 +30,9 @@ public:
 
 QFileDialog::FileMode openMode(const FileDialogRequest &request)
 {
-    return request.chooseFiles ? QFileDialog::ExistingFile : QFileDialog::Directory;
+    if (!request.chooseFiles)
+        return QFileDialog::Directory;
+    return request.multipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile;
 }
 
 QFileDialog *makeDialog(
@@ -52,7 +54,20 @@ QFileDialog *makeDialog(
         dialog->setNameFilters(request.nameFilters);
     if (!request.suggestedName.isEmpty())
         dialog->selectFile(request.suggestedName);
+    if (!request.defaultSuffix.isEmpty())
+        dialog->setDefaultSuffix(request.defaultSuffix);
     return dialog;
+}
+
+QString absolute(const QString &chosen)
+{
+    return QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
+}
+
+// Not open(): it would make a dialog without a parent window-modal, that is modeless.
+void showModal(QFileDialog *dialog)
+{
+    dialog->show();
 }
 
 void show(QFileDialog *dialog, FileDialogs::Answer answer)
@@ -60,13 +75,26 @@ void show(QFileDialog *dialog, FileDialogs::Answer answer)
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
         const QString chosen = dialog->selectedFiles().value(0);
         if (result == QDialog::Accepted && !chosen.isEmpty())
-            answer(QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()));
+            answer(absolute(chosen));
         else
             answer(std::nullopt);
         dialog->deleteLater();
     });
-    // Not open(): it would make a dialog without a parent window-modal, that is modeless.
-    dialog->show();
+    showModal(dialog);
+}
+
+void showForSeveral(QFileDialog *dialog, FileDialogs::Answers answers)
+{
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answers = std::move(answers)](int result) {
+        QStringList chosen;
+        if (result == QDialog::Accepted) {
+            for (const QString &path : dialog->selectedFiles())
+                chosen << absolute(path);
+        }
+        answers(chosen);
+        dialog->deleteLater();
+    });
+    showModal(dialog);
 }
 
 } // namespace
@@ -74,6 +102,11 @@ void show(QFileDialog *dialog, FileDialogs::Answer answer)
 void QtFileDialogs::chooseOpenItem(const FileDialogRequest &request, Answer answer)
 {
     show(makeDialog(request, QFileDialog::AcceptOpen, openMode(request)), std::move(answer));
+}
+
+void QtFileDialogs::chooseOpenItems(const FileDialogRequest &request, Answers answers)
+{
+    showForSeveral(makeDialog(request, QFileDialog::AcceptOpen, openMode(request)), std::move(answers));
 }
 
 void QtFileDialogs::chooseSavePath(const FileDialogRequest &request, Answer answer)

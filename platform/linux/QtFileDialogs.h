@@ -11,6 +11,7 @@ class QtFileDialogs : public FileDialogs
 {
 public:
     void chooseOpenItem(const FileDialogRequest &request, Answer answer) override;
+    void chooseOpenItems(const FileDialogRequest &request, Answers answers) override;
     void chooseSavePath(const FileDialogRequest &request, Answer answer) override;
 };
 

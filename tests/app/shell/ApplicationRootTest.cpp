@@ -5,6 +5,7 @@
 #include "platform/fake/FakeAppearanceSource.h"
 #include "platform/fake/FakeAudioInput.h"
 #include "platform/fake/FakeBleCentral.h"
+#include "platform/fake/FakeFileDialogs.h"
 #include "platform/fake/FakeHidBackend.h"
 #include "tests/device/usb/UsbLinkHarness.h"
 #include "tests/support/EventLoopWait.h"
@@ -15,6 +16,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -264,6 +266,20 @@ TEST_F(ApplicationRootTest, KeyActionsTranslateThroughTheRelay)
     const QJsonObject body = QJsonDocument::fromJson(relay.requests()[0].body).object();
     EXPECT_EQ(body.value("q").toString(), QStringLiteral("你好"));
     EXPECT_EQ(body.value("target").toString(), QStringLiteral("en"));
+}
+
+// The web side finds the shipped pages of the root's resources and saves through the
+// desktop's save dialog.
+TEST_F(ApplicationRootTest, TheWebSideUsesTheRootsPagesAndDialogs)
+{
+    ApplicationRoot root(platform, paths());
+    const QUrl settings = LocalHtmlManager::sharedLocalHtmlManager().deviceUrl(1);
+    EXPECT_TRUE(settings.toLocalFile().startsWith(paths().resources + QStringLiteral("/pages/common/")));
+    EXPECT_TRUE(QFileInfo::exists(settings.toLocalFile()));
+
+    auto &dialogs = static_cast<platform::FakeFileDialogs &>(*platform.fileDialogs);
+    DownloadFileManager::sharedDownloadFileManager().downloadFile(QStringLiteral("data:text/plain,hello"));
+    EXPECT_TRUE(testsupport::processEventsUntil([&dialogs] { return !dialogs.saveRequests.isEmpty(); }));
 }
 
 } // namespace

@@ -1,0 +1,152 @@
+#include "home/web/DownloadFileManager.h"
+
+#include "base/net/HttpLimits.h"
+#include "base/net/TlsTrust.h"
+#include "base/net/UrlRedaction.h"
+#include "base/prefs/NepLocalizedString.h"
+#include "base/util/AppLog.h"
+#include "base/util/SharedInstance.h"
+#include "home/web/PageFileFetch.h"
+#include "platform/FileDialogs.h"
+#include "ui/RVToastManager.h"
+
+#include <QNetworkReply>
+#include <QSaveFile>
+
+#include <array>
+#include <utility>
+
+namespace
+{
+
+const std::array<const char *, 11> DownloadSuffixes
+    = { ".pptx", ".docx", ".doc", ".xls", ".xlsx", ".pdf", ".zip", ".ppt", ".txt", ".jpg", ".png" };
+
+// First match wins; several rows are deliberately not the usual suffix of their type.
+const std::array<std::pair<const char *, const char *>, 15> MediaTypeSuffixes = { {
+    { "application/vnd.openxmlformats-officedocument.wordprocessingml.document", "docx" },
+    { "application/msword", "docx" },
+    { "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "xlsx" },
+    { "application/octet-stream", "xlsx" },
+    { "application/vnd.openxmlformats-officedocument.presentationml.presentation", "pptx" },
+    { "application/pdf", "pdf" },
+    { "attachment/file", "jpeg" },
+    { "application/zip", "xmind" },
+    { "image/png", "png" },
+    { "image/jpeg", "jpeg" },
+    { "image/gif", "gif" },
+    { "audio/mpeg", "mpeg" },
+    { "video/mp4", "mp4" },
+    { "text/plain", "txt" },
+    { "image/svg", "svg" },
+} };
+
+// The name offered for a file whose answer suggests none (a data address).
+const QString UnnamedFile = QStringLiteral("download");
+
+bool endsWithDownloadSuffix(const QString &text)
+{
+    for (const char *suffix : DownloadSuffixes) {
+        if (text.endsWith(QLatin1String(suffix)))
+            return true;
+    }
+    return false;
+}
+
+bool isFetchedScheme(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("data")
+        || ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty());
+}
+
+// For the log: never a query, which may carry a token.
+QString shown(const QString &text)
+{
+    if (text.startsWith(QLatin1String("data:")))
+        return text.left(text.indexOf(QLatin1Char(',')));
+    return withoutUrlSecrets(QUrl(text).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+}
+
+} // namespace
+
+DownloadFileManager &DownloadFileManager::sharedDownloadFileManager()
+{
+    return SharedInstance<DownloadFileManager>::get();
+}
+
+DownloadFileManager::DownloadFileManager(const Neighbours &neighbours)
+    : m_neighbours(neighbours)
+{
+}
+
+bool DownloadFileManager::isDownload(const QString &text)
+{
+    if (text.startsWith(QLatin1String("data:image/png")) || text.startsWith(QLatin1String("data:att"))
+        || endsWithDownloadSuffix(text))
+        return true;
+    if (text.startsWith(QLatin1String("http")))
+        return endsWithDownloadSuffix(text.section(QLatin1Char('?'), 0, 0));
+    return false;
+}
+
+QString DownloadFileManager::getFileSuffixWithFileName(const QString &fileName, const QString &body)
+{
+    if (body.startsWith(QLatin1String("http")))
+        return fileName.section(QLatin1Char('.'), -1);
+    for (const auto &[mediaType, suffix] : MediaTypeSuffixes) {
+        if (body.startsWith(QLatin1String("data:") + QLatin1String(mediaType)))
+            return QLatin1String(suffix);
+    }
+    return {};
+}
+
+void DownloadFileManager::downloadFile(const QString &text)
+{
+    const QUrl url(text);
+    if (!isFetchedScheme(url)) {
+        AppLog("Not downloaded (only http, https and data addresses): %s", qUtf8Printable(shown(text)));
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setSslConfiguration(TlsTrust::configuration(m_neighbours.settings));
+    QNetworkReply *reply = m_network.get(request);
+    new PageFileFetch(reply, HttpLimits::maxDownloadBytes(m_neighbours.settings),
+        HttpLimits::downloadTimeoutMs(m_neighbours.settings), [this, text](PageFileFetch::Outcome outcome) {
+            if (const auto *error = std::get_if<HttpError>(&outcome)) {
+                AppLog("Download failed: %s: %s", qUtf8Printable(shown(text)), qUtf8Printable(error->description));
+                return;
+            }
+            offerToSave(std::get<PageFile>(outcome), text);
+        });
+}
+
+void DownloadFileManager::offerToSave(const PageFile &file, const QString &text)
+{
+    const QString suffix = getFileSuffixWithFileName(file.suggestedName, text);
+    if (suffix.isEmpty() || suffix == QLatin1String("html")) {
+        AppLog("Not offered for saving (suffix \"%s\"): %s", qUtf8Printable(suffix), qUtf8Printable(shown(text)));
+        return;
+    }
+    const QString name = file.suggestedName.isEmpty() ? UnnamedFile : file.suggestedName;
+    platform::FileDialogRequest request;
+    request.suggestedName = name;
+    request.nameFilters = { QStringLiteral("*.%1").arg(suffix) };
+    request.defaultSuffix = suffix;
+    m_neighbours.fileDialogs.chooseSavePath(request, [this, body = file.body](const std::optional<QString> &path) {
+        if (path)
+            write(body, *path);
+    });
+}
+
+void DownloadFileManager::write(const QByteArray &body, const QString &path)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit())
+        return;
+    AppLog("Cannot save the file %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    m_neighbours.toast.showText(NepLocalizedString::nepAppLocalizedString(
+                                    QStringLiteral("文件保存失败"), m_neighbours.language, m_neighbours.stringTables),
+        2);
+}

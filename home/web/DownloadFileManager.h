@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QString>
+
+class LanguageManger;
+class LocalizedStringTables;
+class RVToastManager;
+class ServiceSettings;
+struct PageFile;
+
+namespace platform
+{
+class FileDialogs;
+}
+
+// Files that pages offer: which navigations are downloads, and saving a web or data
+// address's file where the user chooses in a save dialog. Only http, https and data
+// addresses are fetched; nothing is reported to the page.
+class DownloadFileManager
+{
+public:
+    struct Neighbours {
+        platform::FileDialogs &fileDialogs;
+        RVToastManager &toast;
+        const LanguageManger &language;
+        LocalizedStringTables &stringTables;
+        const ServiceSettings &settings;
+    };
+
+    static DownloadFileManager &sharedDownloadFileManager();
+
+    explicit DownloadFileManager(const Neighbours &neighbours);
+
+    // Case-sensitive: a data address of a PNG or an attachment, or a text (for web
+    // addresses, the part before the first "?") ending in one of the download suffixes.
+    static bool isDownload(const QString &text);
+    // The suffix to save under: for a web address the file name's last "."-part, for a
+    // data address the suffix of its media type; empty when there is none.
+    static QString getFileSuffixWithFileName(const QString &fileName, const QString &body);
+
+    // Fetches the file (web address or data address) and, when it arrived whole with a
+    // suffix other than "html", offers it in a save dialog.
+    void downloadFile(const QString &text);
+
+private:
+    void offerToSave(const PageFile &file, const QString &text);
+    void write(const QByteArray &body, const QString &path);
+
+    Neighbours m_neighbours;
+    QNetworkAccessManager m_network;
+};

@@ -1,0 +1,97 @@
+#include "home/web/HomeBasePage.h"
+
+#include "base/util/AppLog.h"
+#include "home/web/DownloadFileManager.h"
+#include "home/web/HomeWebContext.h"
+#include "home/web/HomeWebProfile.h"
+#include "home/web/NavigationRules.h"
+#include "home/web/PageScripts.h"
+#include "platform/FileDialogs.h"
+#include "platform/Workspace.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+HomeBasePage::HomeBasePage(const HomeWebContext &context, QObject *parent)
+    : QWebEnginePage(&context.profile.profile(), parent)
+    , m_context(context)
+{
+    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    settings()->setFontSize(QWebEngineSettings::MinimumFontSize, 0);
+    // The page's own background shows through to the view's white.
+    setBackgroundColor(Qt::transparent);
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+        [this](QWebEngineNewWindowRequest &request) { openRequestedWindowHere(request.requestedUrl()); });
+    connect(this, &QWebEnginePage::loadFinished, this, [](bool ok) {
+        if (!ok)
+            AppLog("加载失败");
+    });
+}
+
+bool HomeBasePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
+{
+    const QString address = url.toString(QUrl::FullyEncoded);
+    switch (m_context.rules.decide(address)) {
+    case NavigationRules::Action::ReadBlob:
+        runJavaScript(PageScripts::reportingErrors(PageScripts::readBlob(address)), [](const QVariant &error) {
+            if (!error.isNull())
+                AppLog("代码注入失败：%s", qUtf8Printable(error.toString()));
+        });
+        return false;
+    case NavigationRules::Action::Download:
+        AppLog("download files");
+        m_context.downloads.downloadFile(address);
+        return false;
+    case NavigationRules::Action::Cancel:
+        return false;
+    case NavigationRules::Action::OpenExternally:
+        m_context.workspace.openURL(url);
+        return false;
+    case NavigationRules::Action::Allow:
+        break;
+    }
+    return true;
+}
+
+void HomeBasePage::openRequestedWindowHere(const QUrl &url)
+{
+    AppLog("createWebViewWithConfiguration");
+    // Loaded once the engine has finished with the refused window, which could otherwise
+    // stop this navigation.
+    if (!url.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, url] { load(url); }, Qt::QueuedConnection);
+}
+
+QStringList HomeBasePage::chooseFiles(FileSelectionMode mode, const QStringList &, const QStringList &)
+{
+    platform::FileDialogRequest request;
+    request.multipleSelection = mode == FileSelectOpenMultiple;
+    request.chooseFiles = mode != FileSelectUploadFolder;
+    request.chooseFolders = mode == FileSelectUploadFolder;
+    request.parent = QWebEngineView::forPage(this);
+    // The page waits for its answer, as it does for the engine's own dialog.
+    QStringList chosen;
+    bool answered = false;
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    m_context.fileDialogs.chooseOpenItems(request, [&chosen, &answered, waiting](const QStringList &paths) {
+        chosen = paths;
+        answered = true;
+        if (waiting)
+            waiting->quit();
+    });
+    if (!answered)
+        loop.exec();
+    return chosen;
+}
+
+void HomeBasePage::javaScriptAlert(const QUrl &, const QString &message)
+{
+    AppLog("messss--%s", qUtf8Printable(message));
+}

@@ -1,0 +1,36 @@
+#include "home/web/NavigationRules.h"
+
+#include "base/storage/ServiceSettings.h"
+#include "device/config/DeviceConfigManger.h"
+#include "home/web/DownloadFileManager.h"
+
+namespace
+{
+
+// An empty address would match every navigation.
+bool containsNonEmpty(const QString &address, const QString &part)
+{
+    return !part.isEmpty() && address.contains(part);
+}
+
+} // namespace
+
+NavigationRules::NavigationRules(const DeviceConfigManger &config, const ServiceSettings &settings)
+    : m_config(config)
+    , m_settings(settings)
+{
+}
+
+NavigationRules::Action NavigationRules::decide(const QString &address) const
+{
+    if (address.startsWith(QLatin1String("blob:")))
+        return Action::ReadBlob;
+    if (address.contains(QLatin1String("download")) || DownloadFileManager::isDownload(address))
+        return Action::Download;
+    if (address == QLatin1String("about:blank"))
+        return Action::Cancel;
+    if (containsNonEmpty(address, m_config.getUserManualUrl())
+        || containsNonEmpty(address, m_settings.value(QStringLiteral("web/vendorDomain"))))
+        return Action::OpenExternally;
+    return Action::Allow;
+}

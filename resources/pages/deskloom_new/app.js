@@ -1,0 +1,2 @@
+/* The device home page of models with button configurations. */
+DeviceHome.start('new');
