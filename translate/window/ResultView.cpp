@@ -50,6 +50,7 @@ void ResultView::setup()
     m_stateTextField = jx_make<QLabel>(this, [](QLabel *label) {
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QFont font = label->font();
         font.setPixelSize(FontPixels);

@@ -106,6 +106,9 @@ QLabel *WordResultView::makeLabel(const QString &text, const QString &kind, bool
         label->setTextFormat(Qt::PlainText);
         label->setText(text);
         label->setWordWrap(wrapping);
+        // Wrapping labels, as the platform's, let the reader select their text.
+        if (wrapping)
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QFont font = label->font();
         font.setPixelSize(FontPixels);
