@@ -35,10 +35,10 @@ struct TranslateSimpleWord {
 
 // A dictionary-style result for a single word.
 struct TranslateWordResult {
-    QList<TranslatePhonetic> phonetics;
-    QList<TranslatePart> parts;
-    QList<TranslateExchange> exchanges;
-    QList<TranslateSimpleWord> simpleWords;
+    QList<TranslatePhonetic> phonetics {};
+    QList<TranslatePart> parts {};
+    QList<TranslateExchange> exchanges {};
+    QList<TranslateSimpleWord> simpleWords {};
 };
 
 struct TranslateResult {

@@ -13,6 +13,10 @@ class TextView : public QTextEdit
 public:
     explicit TextView(QWidget *parent = nullptr);
 
+    // The room between the view's edges and its text: width at each side, height above and
+    // below.
+    QSize textContainerInset() const { return QSize(viewportMargins().left(), viewportMargins().top()); }
+
 protected:
     void insertFromMimeData(const QMimeData *source) override;
 };
