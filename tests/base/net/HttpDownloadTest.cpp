@@ -134,7 +134,7 @@ TEST_F(HttpDownloadTest, AFailedDownloadLeavesNoFileAndTheEarlierOneWhole)
     const std::vector<Case> cases {
         { "announced larger than the cap", { .body = "x", .announcedLength = 100001 }, HttpError::Kind::TooLarge },
         { "a body larger than the cap", { .body = QByteArray(100001, 'x') }, HttpError::Kind::TooLarge },
-        { "an endless body", { .body = QByteArray(4096, 'x'), .endless = true }, HttpError::Kind::TooLarge },
+        { "an endless body", { .body = QByteArray(65536, 'x'), .endless = true }, HttpError::Kind::TooLarge },
         { "a body that never ends in time", { .body = "x", .endless = true, .chunkIntervalMs = 100 },
             HttpError::Kind::TimedOut },
         { "not found", { .status = 404, .contentType = "text/plain", .body = "missing" }, HttpError::Kind::Status },
