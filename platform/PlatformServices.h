@@ -16,6 +16,7 @@
 #include "platform/Reachability.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenLock.h"
+#include "platform/SpeechSynthesizer.h"
 #include "platform/StatusItem.h"
 #include "platform/StdioRedirect.h"
 #include "platform/SystemLocale.h"
@@ -52,6 +53,7 @@ struct Services {
     std::unique_ptr<FileDialogs> fileDialogs;
     std::unique_ptr<ApplicationsDirectory> applicationsDirectory;
     std::unique_ptr<AppearanceSource> appearance;
+    std::unique_ptr<SpeechSynthesizer> speechSynthesizer;
 };
 
 Services &services();

@@ -43,6 +43,8 @@ packages=(
     python3-aiosmtpd
     # tests: the layer check of the includes
     python3
+    # the speech panel reads texts aloud: Qt's text to speech and its flite engine (no daemon)
+    qt6-speech-dev qt6-speech-flite-plugin
 )
 
 sudo_cmd=()

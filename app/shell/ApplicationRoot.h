@@ -53,6 +53,7 @@
 #include "ui/appearance/DarkModeManager.h"
 #include "voice/commands/SearchCmdManager.h"
 #include "voice/panels/RVSpeechViewShow.h"
+#include "voice/panels/SpeechParsingManager.h"
 #include "voice/session/AudioMonitorServiceManger.h"
 
 namespace platform
@@ -170,6 +171,8 @@ private:
     NullOcrRequest m_ocrRequest;
     SpeechPanelBinding m_speechPanelBinding;
     TextActionsBinding m_textActionsBinding;
+    SpeechParsingManager m_speechPanel;
+    SharedInstance<SpeechParsingManager>::Registration m_speechPanelRegistration { m_speechPanel };
     NullSelectionTranslation m_selectionTranslation;
     BridgeRouter m_bridgeRouter;
     SendEmailManager m_sendEmail;

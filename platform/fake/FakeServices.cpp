@@ -15,6 +15,7 @@
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeScreenCapture.h"
 #include "platform/fake/FakeScreenLock.h"
+#include "platform/fake/FakeSpeechSynthesizer.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/FakeStdioRedirect.h"
 #include "platform/fake/FakeSystemLocale.h"
@@ -47,6 +48,7 @@ Services makeFakeServices()
     installed.fileDialogs = std::make_unique<FakeFileDialogs>();
     installed.applicationsDirectory = std::make_unique<FakeApplicationsDirectory>();
     installed.appearance = std::make_unique<FakeAppearanceSource>();
+    installed.speechSynthesizer = std::make_unique<FakeSpeechSynthesizer>();
     return installed;
 }
 

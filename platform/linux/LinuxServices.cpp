@@ -12,6 +12,7 @@
 #include "platform/linux/LinuxSystemLocale.h"
 #include "platform/linux/QtFileDialogs.h"
 #include "platform/linux/PortalAppearanceSource.h"
+#include "platform/linux/QtSpeechSynthesizer.h"
 #include "platform/linux/RootWindowScreenCapture.h"
 #include "platform/linux/SessionScreenLock.h"
 #include "platform/linux/TrayStatusItem.h"
@@ -72,6 +73,7 @@ void installLinuxServices(const QString &desktopEntry)
     installed.applicationsDirectory
         = std::make_unique<XdgApplicationsDirectory>(XdgApplicationsDirectory::standardFolders());
     installed.appearance = std::make_unique<PortalAppearanceSource>(QDBusConnection::sessionBus());
+    installed.speechSynthesizer = std::make_unique<QtSpeechSynthesizer>();
 }
 
 } // namespace platform
