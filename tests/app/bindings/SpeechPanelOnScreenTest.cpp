@@ -1,3 +1,4 @@
+#include "app/bindings/SpeechPanelBinding.h"
 #include "app/shell/ApplicationRoot.h"
 #include "platform/PlatformServices.h"
 #include "tests/support/EventLoopWait.h"
@@ -144,6 +145,26 @@ TEST_F(SpeechPanelOnScreen, AVoiceTranslationPastesOnlyTheLatestAnswerAndNoError
         EXPECT_NE(translation(), "second") << "the error is shown";
         EXPECT_EQ(pasted, QStringList { "second" }) << "and never pasted";
     }
+}
+
+// The translation features show their text through their port.
+TEST_F(SpeechPanelOnScreen, TheTranslationFeaturesShowAndTranslateTheirText)
+{
+    relay.setReply("POST", RelayPath, { 200, "application/json", translated("Hello") });
+    SpeechPanelBinding port(panel);
+    for (const auto &[source, model] : { std::pair { SpeechPanel::TextSource::ScreenRegion, SpeechWindow::ScreenText },
+             std::pair { SpeechPanel::TextSource::Selection, SpeechWindow::SelectedText } }) {
+        SCOPED_TRACE(model);
+        panel.views().transTextView->clear();
+        port.showTextForTranslation(source, QStringLiteral("你好"));
+        EXPECT_EQ(panel.windowModel(), model);
+        EXPECT_TRUE(panel.window()->isVisible());
+        EXPECT_EQ(panel.views().recoTextView->toPlainText(), "你好");
+        EXPECT_TRUE(waitForTranslation(QStringLiteral("Hello")));
+        port.dismiss();
+        EXPECT_FALSE(panel.window()->isVisible());
+    }
+    EXPECT_TRUE(pasted.isEmpty());
 }
 
 TEST_F(SpeechPanelOnScreen, AnEmptySourceTextAsksTheRelayNothing)
