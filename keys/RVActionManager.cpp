@@ -97,12 +97,12 @@ void RVActionManager::requestTranslateText(
             const QString result = translationResult(reply);
             AppLog("文本翻译结果 %s", qUtf8Printable(result));
             if (*completion)
-                (*completion)(result);
+                (*completion)(result, ApiReply::isZero(reply, QStringLiteral("resp_code")));
         },
         [completion](const HttpError &error) {
             AppLog("文本翻译失败 %s", qUtf8Printable(error.description));
             if (*completion)
-                (*completion)(error.description);
+                (*completion)(error.description, false);
         });
 }
 

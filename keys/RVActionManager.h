@@ -35,7 +35,8 @@ public:
         // the mouse does.
         std::function<qint32()> outMode;
     };
-    using TranslationCompletion = std::function<void(const QString &result)>;
+    // translated is false when result is the relay's message or the error's description.
+    using TranslationCompletion = std::function<void(const QString &result, bool translated)>;
 
     static constexpr int ReturnDelayMs = 500;
 

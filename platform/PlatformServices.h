@@ -17,6 +17,7 @@
 #include "platform/Reachability.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenLock.h"
+#include "platform/SpeechSynthesizer.h"
 #include "platform/StatusItem.h"
 #include "platform/StdioRedirect.h"
 #include "platform/SystemLocale.h"
@@ -54,6 +55,7 @@ struct Services {
     std::unique_ptr<ApplicationsDirectory> applicationsDirectory;
     std::unique_ptr<AppearanceSource> appearance;
     std::unique_ptr<AudioInput> audioInput;
+    std::unique_ptr<SpeechSynthesizer> speechSynthesizer;
 };
 
 Services &services();

@@ -49,6 +49,8 @@ packages=(
     pulseaudio pulseaudio-utils
     # the main window's web pages (QtWebEngine) and the pages' bridge (QtWebChannel)
     qt6-webengine-dev qt6-webchannel-dev
+    # the speech panel reads texts aloud: Qt's text to speech and its flite engine (no daemon)
+    qt6-speech-dev qt6-speech-flite-plugin
 )
 
 sudo_cmd=()

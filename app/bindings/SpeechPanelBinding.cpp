@@ -1,21 +1,21 @@
 #include "app/bindings/SpeechPanelBinding.h"
 
-#include "voice/panels/RVSpeechViewShow.h"
+#include "voice/panels/SpeechParsingManager.h"
 
-#include <QLabel>
-
-SpeechPanelBinding::SpeechPanelBinding(RVSpeechViewShow &overlay)
-    : m_overlay(overlay)
+SpeechPanelBinding::SpeechPanelBinding(SpeechParsingManager &panel)
+    : m_panel(panel)
 {
 }
 
-void SpeechPanelBinding::showTextForTranslation(TextSource, const QString &text)
+void SpeechPanelBinding::showTextForTranslation(TextSource source, const QString &text)
 {
-    m_overlay.showSpeechView(SpeechOverlay::VoiceTranslation);
-    m_overlay.tipTextView()->setText(text);
+    m_panel.showWindow(
+        source == TextSource::ScreenRegion ? SpeechWindow::ScreenText : SpeechWindow::SelectedText, false);
+    m_panel.setRpdText(text);
+    m_panel.beginTranslators();
 }
 
 void SpeechPanelBinding::dismiss()
 {
-    m_overlay.dismissSpeechView();
+    m_panel.hiden();
 }

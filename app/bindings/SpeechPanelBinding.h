@@ -2,18 +2,17 @@
 
 #include "translate/ports/SpeechPanel.h"
 
-class RVSpeechViewShow;
+class SpeechParsingManager;
 
-// The translation features' panel. Until the speech and translation panel exists, the
-// voice overlay shows the text, untranslated.
+// The translation features' panel: the speech and translation panel.
 class SpeechPanelBinding : public SpeechPanel
 {
 public:
-    explicit SpeechPanelBinding(RVSpeechViewShow &overlay);
+    explicit SpeechPanelBinding(SpeechParsingManager &panel);
 
     void showTextForTranslation(TextSource source, const QString &text) override;
     void dismiss() override;
 
 private:
-    RVSpeechViewShow &m_overlay;
+    SpeechParsingManager &m_panel;
 };

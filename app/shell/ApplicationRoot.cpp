@@ -112,8 +112,17 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .config = m_config,
           .language = m_language,
           .session = m_session })
-    , m_speechPanelBinding(m_speechView)
+    , m_speechPanelBinding(m_speechPanel)
     , m_textActionsBinding(m_actions)
+    , m_speechPanel({ .language = m_language,
+          .textActions = m_textActionsBinding,
+          .pasteboard = *platform.pasteboard,
+          .speech = *platform.speechSynthesizer,
+          .toast = m_toast,
+          .localized =
+              [this](const QString &text) {
+                  return NepLocalizedString::nepAppLocalizedString(text, m_language, m_stringTables);
+              } })
     , m_sendEmail({ .settings = m_settings, .session = m_session, .toast = m_toast, .notifications = m_notifications })
     , m_checkVersion({ .settings = m_settings,
           .toast = m_toast,

@@ -62,6 +62,7 @@
 #include "voice/commands/SearchCmdManager.h"
 #include "voice/engines/RecordingOnlyEngine.h"
 #include "voice/panels/RVSpeechViewShow.h"
+#include "voice/panels/SpeechParsingManager.h"
 #include "voice/session/AudioMonitorServiceManger.h"
 
 namespace platform
@@ -184,6 +185,8 @@ private:
     NullOcrRequest m_ocrRequest;
     SpeechPanelBinding m_speechPanelBinding;
     TextActionsBinding m_textActionsBinding;
+    SpeechParsingManager m_speechPanel;
+    SharedInstance<SpeechParsingManager>::Registration m_speechPanelRegistration { m_speechPanel };
     NullSelectionTranslation m_selectionTranslation;
     BridgeRouter m_bridgeRouter;
     SendEmailManager m_sendEmail;

@@ -16,6 +16,7 @@
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeScreenCapture.h"
 #include "platform/fake/FakeScreenLock.h"
+#include "platform/fake/FakeSpeechSynthesizer.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/FakeStdioRedirect.h"
 #include "platform/fake/FakeSystemLocale.h"
@@ -49,6 +50,7 @@ Services makeFakeServices()
     installed.applicationsDirectory = std::make_unique<FakeApplicationsDirectory>();
     installed.appearance = std::make_unique<FakeAppearanceSource>();
     installed.audioInput = std::make_unique<FakeAudioInput>();
+    installed.speechSynthesizer = std::make_unique<FakeSpeechSynthesizer>();
     return installed;
 }
 

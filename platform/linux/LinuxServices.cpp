@@ -13,6 +13,7 @@
 #include "platform/linux/QtFileDialogs.h"
 #include "platform/linux/PortalAppearanceSource.h"
 #include "platform/linux/QtAudioInput.h"
+#include "platform/linux/QtSpeechSynthesizer.h"
 #include "platform/linux/RootWindowScreenCapture.h"
 #include "platform/linux/SessionScreenLock.h"
 #include "platform/linux/TrayStatusItem.h"
@@ -74,6 +75,7 @@ void installLinuxServices(const QString &desktopEntry)
         = std::make_unique<XdgApplicationsDirectory>(XdgApplicationsDirectory::standardFolders());
     installed.appearance = std::make_unique<PortalAppearanceSource>(QDBusConnection::sessionBus());
     installed.audioInput = std::make_unique<QtAudioInput>();
+    installed.speechSynthesizer = std::make_unique<QtSpeechSynthesizer>();
 }
 
 } // namespace platform

@@ -196,29 +196,35 @@ TEST_F(KeyActions, TheTranslationIsTheJoinedTextsOrTheRelaysMessage)
     struct Case {
         const char *reply;
         const char *result;
+        bool translated;
     };
     const QList<Case> cases = {
         { R"({"resp_code":"0","datas":{"data":{"translations":[{"translatedText":"Hello, "},{"translatedText":"world"}]}}})",
-            "Hello, world" },
-        { R"({"resp_code":0,"datas":{"data":{"translations":[]}}})", "" },
-        { R"({"resp_code":"1","resp_msg":"quota exceeded"})", "quota exceeded" },
-        { R"({"resp_code":0,"datas":{"data":"none"}})", "" },
-        { R"({"resp_code":0,"datas":{"data":{"translations":[7,{"translatedText":3},{"translatedText":"ok"}]}}})",
-            "ok" },
-        { R"({"resp_msg":"no code"})", "no code" },
+            "Hello, world", true },
+        { R"({"resp_code":0,"datas":{"data":{"translations":[]}}})", "", true },
+        { R"({"resp_code":"1","resp_msg":"quota exceeded"})", "quota exceeded", false },
+        { R"({"resp_code":0,"datas":{"data":"none"}})", "", true },
+        { R"({"resp_code":0,"datas":{"data":{"translations":[7,{"translatedText":3},{"translatedText":"ok"}]}}})", "ok",
+            true },
+        { R"({"resp_msg":"no code"})", "no code", false },
     };
     RVActionManager actions(collaborators());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reply);
         QStringList results;
+        QList<bool> translated;
         testsupport::StdoutCapture log;
 
-        actions.requestTranslateText(QStringLiteral("你好"), QStringLiteral("zh"), QStringLiteral("en"),
-            [&results](const QString &result) { results << result; });
+        actions.requestTranslateText(
+            QStringLiteral("你好"), QStringLiteral("zh"), QStringLiteral("en"), [&](const QString &result, bool ok) {
+                results << result;
+                translated << ok;
+            });
         ASSERT_TRUE(relay.onSuccess);
         relay.onSuccess(QJsonDocument::fromJson(c.reply).object());
 
         EXPECT_EQ(results, QStringList { QString::fromUtf8(c.result) });
+        EXPECT_EQ(translated, QList<bool> { c.translated }) << "the relay's message is no translation";
         EXPECT_EQ(relay.requests.takeLast(), QStringList({ "你好", "zh", "en" }));
         EXPECT_TRUE(log.text().contains(QStringLiteral("语言code == en\n")));
         EXPECT_TRUE(log.text().contains(QStringLiteral("文本翻译结果 %1\n").arg(QString::fromUtf8(c.result))));
@@ -229,7 +235,11 @@ TEST_F(KeyActions, ATranslationFailureShowsTheErrorAndAnEmptyTextIsDropped)
 {
     RVActionManager actions(collaborators());
     QStringList results;
-    const auto collect = [&results](const QString &result) { results << result; };
+    QList<bool> translated;
+    const auto collect = [&](const QString &result, bool ok) {
+        results << result;
+        translated << ok;
+    };
     testsupport::StdoutCapture log;
 
     actions.requestTranslateText(QString(), QStringLiteral("zh"), QStringLiteral("en"), collect);
@@ -239,6 +249,7 @@ TEST_F(KeyActions, ATranslationFailureShowsTheErrorAndAnEmptyTextIsDropped)
     actions.requestTranslateText(QStringLiteral("你好"), QStringLiteral("zh"), QStringLiteral("en"), collect);
     relay.onFailure(HttpError(HttpError::Kind::Transport, QStringLiteral("Connection refused")));
     EXPECT_EQ(results, QStringList { "Connection refused" });
+    EXPECT_EQ(translated, QList<bool> { false });
     EXPECT_TRUE(log.text().contains(QStringLiteral("文本翻译失败 Connection refused\n")));
 
     actions.requestTranslateText(QStringLiteral("你好"), QStringLiteral("zh"), QStringLiteral("en"), {});
@@ -263,7 +274,7 @@ TEST_F(KeyActions, WithoutTheRelayTheCompletionStillReceivesATextToShow)
     testsupport::StdoutCapture log;
 
     actions.requestTranslateText(QStringLiteral("你好"), QStringLiteral("zh"), QStringLiteral("en"),
-        [&results](const QString &result) { results << result; });
+        [&results](const QString &result, bool) { results << result; });
 
     EXPECT_TRUE(results.isEmpty()) << "later, not from inside the call";
     EXPECT_TRUE(testsupport::processEventsUntil([&results] { return !results.isEmpty(); }));

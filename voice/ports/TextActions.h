@@ -9,7 +9,8 @@
 class TextActions
 {
 public:
-    using TranslationCompletion = std::function<void(const QString &result)>;
+    // translated is false when result says why there is no translation.
+    using TranslationCompletion = std::function<void(const QString &result, bool translated)>;
 
     virtual ~TextActions() = default;
 

@@ -258,7 +258,7 @@ TEST_F(ApplicationRootTest, KeyActionsTranslateThroughTheRelay)
 
     QStringList results;
     RVActionManager::sharedRVActionManager().requestTranslateText(QStringLiteral("你好"), QStringLiteral("zh"),
-        QStringLiteral("en"), [&results](const QString &result) { results << result; });
+        QStringLiteral("en"), [&results](const QString &result, bool) { results << result; });
 
     ASSERT_TRUE(testsupport::processEventsUntil([&results] { return !results.isEmpty(); }));
     EXPECT_EQ(results, QStringList { QStringLiteral("Good day") });
