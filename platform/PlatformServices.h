@@ -2,6 +2,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/ActiveApplication.h"
+#include "platform/ActiveDesktop.h"
 #include "platform/BleCentral.h"
 #include "platform/GlobalInput.h"
 #include "platform/HardwareAddress.h"
@@ -46,6 +47,7 @@ struct Services {
     std::unique_ptr<Permissions> permissions;
     std::unique_ptr<SettingsPanes> settingsPanes;
     std::unique_ptr<Accessibility> accessibility;
+    std::unique_ptr<ActiveDesktop> activeDesktop;
 };
 
 Services &services();

@@ -1,6 +1,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakeActiveApplication.h"
+#include "platform/fake/FakeActiveDesktop.h"
 #include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeGlobalInput.h"
 #include "platform/fake/FakeHardwareAddress.h"
@@ -41,6 +42,7 @@ Services makeFakeServices()
     installed.permissions = std::make_unique<FakePermissions>();
     installed.settingsPanes = std::make_unique<FakeSettingsPanes>();
     installed.accessibility = std::make_unique<FakeAccessibility>();
+    installed.activeDesktop = std::make_unique<FakeActiveDesktop>();
     return installed;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/X11Accessibility.h"
 #include "platform/linux/X11ActiveApplication.h"
+#include "platform/linux/X11ActiveDesktop.h"
 #include "platform/linux/X11GlobalInput.h"
 #include "platform/linux/X11KeySynth.h"
 #include "platform/linux/XdgLoginItem.h"
@@ -65,6 +66,7 @@ void installLinuxServices(const QString &desktopEntry)
         = std::make_unique<LinuxPermissions>(wayland, QDBusConnection::systemBus(), QStringLiteral("/proc/asound/pcm"));
     installed.settingsPanes = std::make_unique<DesktopSettingsPanes>();
     installed.accessibility = std::make_unique<X11Accessibility>();
+    installed.activeDesktop = std::make_unique<X11ActiveDesktop>();
 }
 
 } // namespace platform
