@@ -94,5 +94,6 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .session = m_session })
     , m_speechPanelBinding(m_speechView)
     , m_textActionsBinding(m_actions)
+    , m_snip({ .input = *platform.globalInput, .capture = *platform.screenCapture, .desktop = *platform.activeDesktop })
 {
 }

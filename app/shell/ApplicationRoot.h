@@ -46,6 +46,7 @@
 #include "translate/ports/OcrRequest.h"
 #include "translate/region/LocalEventTool.h"
 #include "translate/region/ScreenRegionSelector.h"
+#include "translate/snapshot/Snip.h"
 #include "ui/RVAuthorizeManager.h"
 #include "ui/RVToastManager.h"
 #include "voice/commands/SearchCmdManager.h"
@@ -166,4 +167,6 @@ private:
     TextActionsBinding m_textActionsBinding;
     NullSelectionTranslation m_selectionTranslation;
     BridgeRouter m_bridgeRouter;
+    Snip m_snip;
+    SharedInstance<Snip>::Registration m_snipRegistration { m_snip };
 };
