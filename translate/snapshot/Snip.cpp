@@ -33,6 +33,11 @@ Snip::~Snip()
     stopObserving();
 }
 
+SnipWindowController *Snip::currentMainWindowController() const
+{
+    return m_currentMainWindowController;
+}
+
 JxEventMonitor &Snip::mouseMoveMonitor()
 {
     if (!m_mouseMoveMonitor)

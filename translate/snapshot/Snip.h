@@ -62,7 +62,7 @@ public:
     JxEventMonitor &rightMouseDownMonitor();
     bool hasMonitors() const { return m_mouseMoveMonitor || m_rightMouseDownMonitor; }
     const Completion &completion() const { return m_completion; }
-    SnipWindowController *currentMainWindowController() const { return m_currentMainWindowController; }
+    SnipWindowController *currentMainWindowController() const;
 
 private:
     void observeScreens();
