@@ -5,6 +5,7 @@
 #include "platform/ApplicationsDirectory.h"
 #include "platform/AppearanceSource.h"
 #include "platform/AudioInput.h"
+#include "platform/ActiveDesktop.h"
 #include "platform/BleCentral.h"
 #include "platform/FileDialogs.h"
 #include "platform/GlobalInput.h"
@@ -56,6 +57,7 @@ struct Services {
     std::unique_ptr<AppearanceSource> appearance;
     std::unique_ptr<AudioInput> audioInput;
     std::unique_ptr<SpeechSynthesizer> speechSynthesizer;
+    std::unique_ptr<ActiveDesktop> activeDesktop;
 };
 
 Services &services();

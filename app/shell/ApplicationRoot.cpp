@@ -149,6 +149,7 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
         .pages = m_pageClassifier,
         .language = m_language,
         .session = m_session }
+    , m_snip({ .input = *platform.globalInput, .capture = *platform.screenCapture, .desktop = *platform.activeDesktop })
 {
     // A full load may bring the identifications that tell where the mouse's audio comes from.
     m_config.setFullLoadListener([this] { m_parser.setUsbAudioInputMode(); });

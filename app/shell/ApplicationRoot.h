@@ -54,6 +54,7 @@
 #include "translate/region/LocalEventTool.h"
 #include "translate/region/ScreenRegionSelector.h"
 #include "ui/CheckVersionHelper.h"
+#include "translate/snapshot/Snip.h"
 #include "ui/RVAuthorizeManager.h"
 #include "ui/RVToastManager.h"
 #include "ui/SendEmailManager.h"
@@ -204,4 +205,6 @@ private:
     SharedInstance<HomeWebProfile>::Registration m_webProfileRegistration { m_webProfile };
     HomeWebContext m_webContext;
     SharedInstance<HomeWebContext>::Registration m_webContextRegistration { m_webContext };
+    Snip m_snip;
+    SharedInstance<Snip>::Registration m_snipRegistration { m_snip };
 };

@@ -22,9 +22,14 @@ public:
         return image;
     }
 
+    bool canGrabScreens() const override { return screens; }
+    void waitForWindowChanges() override { ++waits; }
+
+    bool screens = true; // false: no screen can be grabbed, as on Wayland
     bool grabs = true; // false: every grab fails, as without permission
     QColor colour = Qt::white;
     QList<QRect> grabbedRects;
+    int waits = 0;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/fake/FakeApplicationsDirectory.h"
 #include "platform/fake/FakeAppearanceSource.h"
 #include "platform/fake/FakeAudioInput.h"
+#include "platform/fake/FakeActiveDesktop.h"
 #include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeFileDialogs.h"
 #include "platform/fake/FakeGlobalInput.h"
@@ -51,6 +52,7 @@ Services makeFakeServices()
     installed.appearance = std::make_unique<FakeAppearanceSource>();
     installed.audioInput = std::make_unique<FakeAudioInput>();
     installed.speechSynthesizer = std::make_unique<FakeSpeechSynthesizer>();
+    installed.activeDesktop = std::make_unique<FakeActiveDesktop>();
     return installed;
 }
 

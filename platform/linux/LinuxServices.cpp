@@ -19,6 +19,7 @@
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/X11Accessibility.h"
 #include "platform/linux/X11ActiveApplication.h"
+#include "platform/linux/X11ActiveDesktop.h"
 #include "platform/linux/X11GlobalInput.h"
 #include "platform/linux/X11KeySynth.h"
 #include "platform/linux/XdgApplicationsDirectory.h"
@@ -76,6 +77,7 @@ void installLinuxServices(const QString &desktopEntry)
     installed.appearance = std::make_unique<PortalAppearanceSource>(QDBusConnection::sessionBus());
     installed.audioInput = std::make_unique<QtAudioInput>();
     installed.speechSynthesizer = std::make_unique<QtSpeechSynthesizer>();
+    installed.activeDesktop = std::make_unique<X11ActiveDesktop>();
 }
 
 } // namespace platform

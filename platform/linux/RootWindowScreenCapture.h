@@ -11,6 +11,8 @@ class RootWindowScreenCapture : public ScreenCapture
 {
 public:
     QImage grabRect(const QRect &rect) override;
+    bool canGrabScreens() const override;
+    void waitForWindowChanges() override;
 };
 
 } // namespace platform

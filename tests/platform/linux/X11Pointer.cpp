@@ -42,4 +42,12 @@ void X11Pointer::click(QPoint position)
     XSync(m_display, False);
 }
 
+void X11Pointer::rightClick(QPoint position)
+{
+    moveTo(position);
+    XTestFakeButtonEvent(m_display, Button3, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, Button3, False, CurrentTime);
+    XSync(m_display, False);
+}
+
 } // namespace testsupport

@@ -23,6 +23,8 @@ public:
     void drag(QPoint from, QPoint to, int steps);
     // A left-button press and release at the point.
     void click(QPoint position);
+    // A right-button press and release at the point.
+    void rightClick(QPoint position);
 
 private:
     ::_XDisplay *m_display = nullptr;
