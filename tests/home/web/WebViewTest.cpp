@@ -116,7 +116,9 @@ TEST_F(WebViewNavigation, NewWindowsOpenInTheSameView)
         ASSERT_TRUE(web.load(server.url(QStringLiteral("/start"))));
         const qsizetype windows = QApplication::topLevelWidgets().size();
         web.run(action);
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return viewPath() == QLatin1String("/next"); }, 20000));
+        // Loaded to the end, so the next round's load is not taken for this one's.
+        EXPECT_TRUE(testsupport::processEventsUntil(
+            [&] { return viewPath() == QLatin1String("/next") && !web.view().page()->isLoading(); }, 20000));
         EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
     }
     EXPECT_TRUE(log.text().contains(QStringLiteral("createWebViewWithConfiguration")));
