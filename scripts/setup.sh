@@ -47,6 +47,8 @@ packages=(
     qt6-multimedia-dev
     # tests: a private PulseAudio server whose input plays a WAV file (paplay)
     pulseaudio pulseaudio-utils
+    # the AIUI speech engine's web socket and, in tests, its local peer (Qt WebSockets)
+    qt6-websockets-dev
 )
 
 sudo_cmd=()
