@@ -47,6 +47,8 @@ packages=(
     qt6-multimedia-dev
     # tests: a private PulseAudio server whose input plays a WAV file (paplay)
     pulseaudio pulseaudio-utils
+    # the iFlytek dictation engine streams to its service over a WebSocket (Qt WebSockets)
+    qt6-websockets-dev
 )
 
 sudo_cmd=()
