@@ -242,9 +242,11 @@ TEST_F(IflyDictation, TheUtteranceEndsAtTheFiftyFifthTickAndGoesOnOverANewConnec
     ASSERT_TRUE(waitForFrames(secondConnection, 3));
     EXPECT_EQ(secondConnection.statuses().last(), 2);
     // The clock stops at the end: no second last frame while the final result is awaited.
+    const qint64 ticksAtEnd = engine.timeIndex();
     scheduler.advance(60'000);
     testsupport::processEventsFor(50);
     EXPECT_EQ(secondConnection.frames.size(), 3);
+    EXPECT_EQ(engine.timeIndex(), ticksAtEnd);
     feed(pcmPattern(2 * Frame, 4));
     testsupport::processEventsFor(50);
     EXPECT_EQ(secondConnection.frames.size(), 3) << "nothing is sent after the end";
