@@ -22,7 +22,6 @@ namespace
 
 constexpr int FirstTickMs = 100;
 constexpr int TickMs = 1000;
-constexpr int ConnectTimeoutMs = 60000;
 
 } // namespace
 
@@ -153,9 +152,8 @@ void RViFlyWebApiAsrService::requestWebSocket()
     }
     const QString scheme = m_settings.value(QStringLiteral("iflytek/scheme"), QStringLiteral("wss"));
     // Already encoded: QUrl must keep it as it is.
-    QNetworkRequest request(
+    const QNetworkRequest request(
         QUrl(IflyDictationRequest::signedUrlText(scheme, account, rv_rfc1123String()), QUrl::TolerantMode));
-    request.setTransferTimeout(ConnectTimeoutMs);
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     socket->setSslConfiguration(TlsTrust::configuration(m_settings));
@@ -168,7 +166,7 @@ void RViFlyWebApiAsrService::requestWebSocket()
     connect(socket, &QWebSocket::binaryMessageReceived, this,
         [this, socket](const QByteArray &message) { webSocketDidReceiveMessage(socket, message); });
     m_webSocket = socket;
-    m_scheduler.after(ConnectTimeoutMs, socket, [this, socket] {
+    m_scheduler.after(m_settings.intValue(QStringLiteral("iflytek/connectTimeoutMs"), 60000), socket, [this, socket] {
         if (socket == m_webSocket && socket->state() != QAbstractSocket::ConnectedState) {
             AppLog("---didFailWithError:%s---", "the connection did not open in time");
             m_webSocketFailed = true;
