@@ -58,7 +58,7 @@ QByteArray pcmPattern(int bytes, int seed)
 
 constexpr int Frame = RViFlyWebApiAsrService::FrameBytes;
 
-// The engine over the computer's (fake) audio input, talking to a dictation peer on
+// The engine on a mouse whose audio comes over Bluetooth LE, talking to a dictation peer on
 // 127.0.0.1 with the peer's test account.
 class IflyDictation : public voicetest::VoiceInputFixture
 {
