@@ -51,7 +51,7 @@ packages=(
     qt6-webengine-dev qt6-webchannel-dev
     # the speech panel reads texts aloud: Qt's text to speech and its flite engine (no daemon)
     qt6-speech-dev qt6-speech-flite-plugin
-    # the AIUI speech engine's web socket and, in tests, its local peer (Qt WebSockets)
+    # the speech engines' web sockets (iFlytek dictation, AIUI) and, in tests, their local peers
     qt6-websockets-dev
 )
 

@@ -61,6 +61,7 @@
 #include "ui/appearance/DarkModeManager.h"
 #include "voice/capture/RVAudioObjectManager.h"
 #include "voice/commands/SearchCmdManager.h"
+#include "voice/engines/RViFlyWebApiAsrService.h"
 #include "voice/engines/RecordingOnlyEngine.h"
 #include "voice/panels/RVSpeechViewShow.h"
 #include "voice/panels/SpeechParsingManager.h"
@@ -159,6 +160,8 @@ private:
     RVAudioObjectManager m_recorder;
     SharedInstance<RVAudioObjectManager>::Registration m_recorderRegistration { m_recorder };
     RecordingOnlyEngine m_engine;
+    RViFlyWebApiAsrService m_iflyDictation;
+    SharedInstance<RViFlyWebApiAsrService>::Registration m_iflyDictationRegistration { m_iflyDictation };
     AudioMonitorServiceManger m_voiceSession;
     SharedInstance<AudioMonitorServiceManger>::Registration m_voiceSessionRegistration { m_voiceSession };
     SearchCmdManager m_commands;

@@ -1,0 +1,464 @@
+#include "base/storage/ServiceSettings.h"
+#include "device/protocol/ConnectionDataManager.h"
+#include "device/protocol/DeviceAudioReportDecoder.h"
+#include "device/protocol/SBCUtil.h"
+#include "tests/device/protocol/ReportParserFakes.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/StdoutCapture.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestTls.h"
+#include "tests/voice/VoiceInputFixture.h"
+#include "tests/voice/engines/IflyDictationPeer.h"
+#include "voice/engines/AudioAsrSuperServiceDelegate.h"
+#include "voice/engines/IflyDictationRequest.h"
+#include "voice/engines/RViFlyWebApiAsrService.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebSocket>
+
+#include <stdexcept>
+#include <thread>
+
+namespace
+{
+
+using voicetest::IflyDictationPeer;
+using voicetest::iflyResult;
+using voicetest::PeerConnection;
+
+struct ReceivedText {
+    QString text;
+    int type;
+    bool operator==(const ReceivedText &) const = default;
+};
+
+class ResultReceiver : public AudioAsrSuperServiceDelegate
+{
+public:
+    void backAudioIdentificationText(const QString &text, AsrResultType type) override
+    {
+        received << ReceivedText { text, int(type) };
+    }
+    QList<ReceivedText> received;
+};
+
+QByteArray pcmPattern(int bytes, int seed)
+{
+    QByteArray pcm(bytes, Qt::Uninitialized);
+    for (int at = 0; at < bytes; ++at)
+        pcm[at] = char((at * 7 + seed * 13) & 0xff);
+    return pcm;
+}
+
+constexpr int Frame = RViFlyWebApiAsrService::FrameBytes;
+
+// The engine on a mouse whose audio comes over Bluetooth LE, talking to a dictation peer on
+// 127.0.0.1 with the peer's test account.
+class IflyDictation : public voicetest::VoiceInputFixture
+{
+protected:
+    void SetUp() override
+    {
+        VoiceInputFixture::SetUp();
+        auto mouse = std::make_shared<RVMouseInfoItem>();
+        mouse->deviceConnectionMode = 2;
+        session.setMouseInfoItem(mouse);
+        ASSERT_TRUE(peer.listen());
+        useHost(peer.host());
+        engine.setDelagate(&receiver);
+    }
+
+    void TearDown() override { engine.endAsrRecognition(); }
+
+    void useHost(const QString &host, const QString &scheme = QStringLiteral("ws"), const QString &caFile = {})
+    {
+        {
+            QSettings ini(settingsFile, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("iflytek/scheme"), scheme);
+            ini.setValue(QStringLiteral("iflytek/host"), host);
+            ini.setValue(QStringLiteral("iflytek/appId"), peer.account.appId);
+            ini.setValue(QStringLiteral("iflytek/apiKey"), peer.account.apiKey);
+            ini.setValue(QStringLiteral("iflytek/apiSecret"), peer.account.apiSecret);
+            ini.setValue(QStringLiteral("tls/extraCaCertificates"), caFile);
+        }
+        settings.reload();
+    }
+
+    quint16 peerPort() const { return quint16(QUrl(QStringLiteral("ws://") + peer.host()).port()); }
+
+    // A chunk of the mouse's audio, which comes in chunks of any size on the main thread;
+    // or, as the computer's input does, on a thread of its own.
+    void feed(const QByteArray &pcm, bool onOwnThread = false)
+    {
+        if (onOwnThread)
+            std::thread([&] { engine.pcmDataWorkWithPcm(pcm); }).join();
+        else
+            engine.pcmDataWorkWithPcm(pcm);
+        fed += pcm;
+    }
+
+    PeerConnection &connection(size_t index)
+    {
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return peer.connections.size() > index; }))
+            << "connection " << index;
+        if (peer.connections.size() <= index)
+            throw std::runtime_error("no such connection");
+        return *peer.connections[index];
+    }
+
+    bool waitForFrames(PeerConnection &seen, qsizetype count)
+    {
+        return testsupport::processEventsUntil([&] { return seen.frames.size() >= count; });
+    }
+
+    bool waitForResults(qsizetype count)
+    {
+        return testsupport::processEventsUntil([&] { return receiver.received.size() >= count; });
+    }
+
+    QString settingsFile = testsupport::makeTemporaryFolder(QStringLiteral("settings")) + QStringLiteral("/ifly.ini");
+    ServiceSettings settings { { settingsFile } };
+    IflyDictationPeer peer { [this] { return scheduler.currentDateTime(); } };
+    testsupport::FakeReportParserNeighbours links;
+    SBCUtil codec;
+    DeviceAudioReportDecoder decoder { links.usb, links.ble, codec };
+    ConnectionDataManager parser { links.collaborators(session, &decoder) };
+    RViFlyWebApiAsrService engine { { .session = session,
+                                        .language = language,
+                                        .deviceAudio = parser,
+                                        .authorize = authorize,
+                                        .audioInput = audioInput,
+                                        .overlay = overlay },
+        recorder, settings, scheduler };
+    ResultReceiver receiver;
+    QByteArray fed;
+};
+
+TEST_F(IflyDictation, StreamsSignedBinaryFramesAndDeliversTheServicesResults)
+{
+    voicetest::DelayingRelay relay(peerPort());
+    ASSERT_TRUE(relay.listen());
+    const QString relayHost = QStringLiteral("127.0.0.1:%1").arg(relay.port());
+    peer.signedHost = relayHost;
+    useHost(relayHost);
+    language.setAudioLanguage(QStringLiteral("yueyu"));
+    language.setEnablePtt(false);
+
+    testsupport::StdoutCapture output;
+    recorder.beginRecord();
+    engine.beginAsrRecognition();
+    feed(pcmPattern(Frame, 1));
+    PeerConnection &seen = connection(0);
+    ASSERT_TRUE(waitForFrames(seen, 1));
+    feed(pcmPattern(2000, 2));
+    ASSERT_TRUE(waitForFrames(seen, 2));
+    EXPECT_EQ(engine.bufferedBytes(), 720) << "a 2000-byte chunk sends one frame and keeps the rest";
+    feed(pcmPattern(560, 3), true);
+    ASSERT_TRUE(waitForFrames(seen, 3));
+    EXPECT_EQ(engine.bufferedBytes(), 0);
+    feed(pcmPattern(300, 4));
+    testsupport::processEventsFor(20);
+    engine.endAsrRecognition();
+    recorder.endRecord();
+    ASSERT_TRUE(waitForFrames(seen, 4));
+
+    EXPECT_EQ(seen.signatureFault, QString());
+    EXPECT_TRUE(seen.allFramesBinary);
+    EXPECT_EQ(seen.statuses(), (QList<int> { 0, 1, 1, 2 }));
+    EXPECT_TRUE(seen.audio() == fed.left(3 * Frame)) << "the frames carry the PCM in order; the last 300 bytes stay";
+    const QJsonObject first = seen.frames.first();
+    EXPECT_EQ(first.value("common").toObject().value("app_id").toString(), peer.account.appId);
+    const QJsonObject business = first.value("business").toObject();
+    EXPECT_EQ(business.value("accent").toString(), "cantonese");
+    EXPECT_EQ(business.value("rlang").toString(), "zh-cn");
+    EXPECT_EQ(business.value("ptt").toInt(-1), 0);
+    EXPECT_FALSE(seen.frames[1].contains("business"));
+    EXPECT_EQ(seen.frames[3].value("data").toObject().value("audio").toString(), "");
+
+    // The address goes on the wire encoded as the service signs it.
+    const QString requestLine = QString::fromLatin1(relay.firstRequestLine());
+    const QRegularExpression wire(QStringLiteral(
+        R"(^GET /v2/iat\?authorization=[A-Za-z0-9+/=]+&date=[A-Z][a-z]{2},%20\d\d%20[A-Z][a-z]{2}%20\d{4}%20\d\d:\d\d:\d\d%20GMT&host=127\.0\.0\.1:\d+ HTTP/1\.1$)"));
+    EXPECT_TRUE(wire.match(requestLine).hasMatch()) << qPrintable(requestLine);
+
+    peer.answer(seen, iflyResult({ "你好" }, "rpl", false));
+    peer.answer(seen, iflyResult({ "你好", "世界" }, "apd", false));
+    peer.answer(seen, iflyResult({}, "", false));
+    peer.answer(seen, iflyResult({ "。" }, "apd", true));
+    ASSERT_TRUE(waitForResults(4));
+    EXPECT_EQ(receiver.received, (QList<ReceivedText> { { "你好", 1 }, { "你好世界", 2 }, { "", 0 }, { "。", 3 } }));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return seen.closedByEngine; })) << "the last result closes";
+    testsupport::processEventsFor(100);
+    EXPECT_EQ(peer.connections.size(), 1u) << "no reconnection after the release";
+    EXPECT_FALSE(output.text().contains(peer.account.apiKey));
+    EXPECT_FALSE(output.text().contains("authorization"));
+    EXPECT_TRUE(output.text().contains(QStringLiteral("【webSocket】连接成功：ws://%1/v2/iat\n").arg(relayHost)));
+
+    const QByteArray wav = readFile(recorder.filePath());
+    EXPECT_TRUE(wav.mid(44) == fed) << "the recording holds every chunk";
+}
+
+TEST_F(IflyDictation, TheUtteranceEndsAtTheFiftyFifthTickAndGoesOnOverANewConnection)
+{
+    engine.beginAsrRecognition();
+    feed(pcmPattern(Frame, 1));
+    PeerConnection &firstConnection = connection(0);
+    ASSERT_TRUE(waitForFrames(firstConnection, 1));
+
+    scheduler.advance(54'000);
+    EXPECT_EQ(engine.timeIndex(), 54);
+    feed(pcmPattern(700, 2));
+    testsupport::processEventsFor(20);
+    scheduler.advance(1'000);
+    ASSERT_TRUE(waitForFrames(firstConnection, 2));
+    EXPECT_EQ(firstConnection.statuses(), (QList<int> { 0, 2 }));
+    EXPECT_EQ(engine.timeIndex(), 0);
+    EXPECT_EQ(engine.bufferedBytes(), 0) << "the unsent part is dropped with the utterance";
+
+    // Speech after the utterance's end waits for the next connection.
+    const qsizetype afterTick = fed.size();
+    feed(pcmPattern(2 * Frame, 3));
+    testsupport::processEventsFor(50);
+    EXPECT_EQ(firstConnection.frames.size(), 2);
+    EXPECT_EQ(engine.bufferedBytes(), 2 * Frame);
+
+    peer.answer(firstConnection, iflyResult({ "第一句" }, "apd", true));
+    PeerConnection &secondConnection = connection(1);
+    ASSERT_TRUE(waitForFrames(secondConnection, 2));
+    EXPECT_EQ(receiver.received, (QList<ReceivedText> { { "第一句", 3 } }));
+    EXPECT_TRUE(firstConnection.closedByEngine);
+    EXPECT_EQ(secondConnection.signatureFault, QString()) << "signed afresh";
+    EXPECT_EQ(secondConnection.statuses(), (QList<int> { 0, 1 }));
+    EXPECT_TRUE(secondConnection.frames.first().contains("business"));
+    EXPECT_TRUE(secondConnection.audio() == fed.mid(afterTick));
+
+    engine.endAsrRecognition();
+    ASSERT_TRUE(waitForFrames(secondConnection, 3));
+    EXPECT_EQ(secondConnection.statuses().last(), 2);
+    // The clock stops at the end: no second last frame while the final result is awaited.
+    const qint64 ticksAtEnd = engine.timeIndex();
+    scheduler.advance(60'000);
+    testsupport::processEventsFor(50);
+    EXPECT_EQ(secondConnection.frames.size(), 3);
+    EXPECT_EQ(engine.timeIndex(), ticksAtEnd);
+    feed(pcmPattern(2 * Frame, 4));
+    testsupport::processEventsFor(50);
+    EXPECT_EQ(secondConnection.frames.size(), 3) << "nothing is sent after the end";
+
+    peer.answer(secondConnection, iflyResult({ "第二句" }, "apd", true));
+    ASSERT_TRUE(waitForResults(2));
+    EXPECT_EQ(receiver.received.last(), (ReceivedText { "第二句", 3 }));
+    testsupport::processEventsFor(100);
+    EXPECT_EQ(peer.connections.size(), 2u);
+}
+
+TEST_F(IflyDictation, AReleaseBeforeTheConnectionOpensStillSendsItsSpeech)
+{
+    struct Case {
+        const char *name;
+        int bytes;
+        QList<int> statuses;
+    };
+    const QList<Case> cases = {
+        { "three whole frames and a part", 3 * Frame + 500, { 0, 1, 1, 2 } },
+        { "less than a frame", 500, {} },
+    };
+    voicetest::DelayingRelay relay(peerPort());
+    ASSERT_TRUE(relay.listen());
+    relay.setDelayMs(300);
+    const QString relayHost = QStringLiteral("127.0.0.1:%1").arg(relay.port());
+    peer.signedHost = relayHost;
+    useHost(relayHost);
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const size_t index = peer.connections.size();
+        receiver.received.clear();
+        fed.clear();
+        engine.beginAsrRecognition();
+        feed(pcmPattern(entry.bytes, 5));
+        engine.endAsrRecognition();
+        EXPECT_EQ(peer.connections.size(), index) << "released before the connection opened";
+
+        PeerConnection &seen = connection(index);
+        ASSERT_TRUE(waitForFrames(seen, entry.statuses.size()));
+        if (entry.statuses.isEmpty())
+            EXPECT_TRUE(testsupport::processEventsUntil([&] { return seen.closedByEngine; }));
+        else
+            peer.answer(seen, iflyResult({ "短句" }, "apd", true));
+        testsupport::processEventsFor(200);
+        EXPECT_EQ(seen.statuses(), entry.statuses);
+        EXPECT_TRUE(seen.audio() == fed.left(3 * Frame * !entry.statuses.isEmpty()));
+        const QList<ReceivedText> expected
+            = entry.statuses.isEmpty() ? QList<ReceivedText>() : QList<ReceivedText> { { "短句", 3 } };
+        EXPECT_EQ(receiver.received, expected);
+        EXPECT_TRUE(seen.closedByEngine);
+        EXPECT_EQ(peer.connections.size(), index + 1) << "no reconnection after the release";
+    }
+}
+
+TEST_F(IflyDictation, AnEarlierSessionsConnectionActsOnNothing)
+{
+    engine.beginAsrRecognition();
+    feed(pcmPattern(Frame, 1));
+    PeerConnection &earlier = connection(0);
+    ASSERT_TRUE(waitForFrames(earlier, 1));
+    engine.endAsrRecognition();
+    ASSERT_TRUE(waitForFrames(earlier, 2));
+
+    // The next press comes before the earlier session's final result.
+    engine.beginAsrRecognition();
+    PeerConnection &current = connection(1);
+    feed(pcmPattern(Frame, 2));
+    ASSERT_TRUE(waitForFrames(current, 1));
+    if (earlier.socket->state() == QAbstractSocket::ConnectedState) {
+        peer.answer(earlier, iflyResult({ "旧的" }, "apd", true));
+        earlier.socket->close();
+    }
+    testsupport::processEventsFor(200);
+
+    EXPECT_TRUE(receiver.received.isEmpty());
+    EXPECT_FALSE(current.closedByEngine);
+    EXPECT_EQ(peer.connections.size(), 2u);
+    feed(pcmPattern(Frame, 3));
+    ASSERT_TRUE(waitForFrames(current, 2));
+    EXPECT_EQ(current.statuses(), (QList<int> { 0, 1 }));
+}
+
+TEST_F(IflyDictation, AFailedConnectionIsNotRetried)
+{
+    struct Case {
+        const char *name;
+        QByteArray answer; // empty: closes at once
+        bool listening;
+        bool silent = false; // never answers the handshake
+    };
+    const QList<Case> cases = {
+        { "closes at once", {}, true },
+        { "refuses the signature", "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n", true },
+        { "nothing listens", {}, false },
+        { "never answers", {}, true, true },
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        QTcpServer refusing;
+        int attempts = 0;
+        QObject::connect(&refusing, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *socket = refusing.nextPendingConnection()) {
+                ++attempts;
+                if (entry.silent)
+                    continue;
+                QObject::connect(socket, &QTcpSocket::readyRead, [socket, answer = entry.answer] {
+                    socket->write(answer);
+                    socket->disconnectFromHost();
+                });
+                if (entry.answer.isEmpty())
+                    socket->disconnectFromHost();
+            }
+        });
+        const quint16 port = entry.listening && refusing.listen(QHostAddress::LocalHost)
+            ? refusing.serverPort()
+            : testsupport::HttpTestServer::closedPort();
+        useHost(QStringLiteral("127.0.0.1:%1").arg(port));
+        receiver.received.clear();
+
+        testsupport::StdoutCapture output;
+        engine.beginAsrRecognition();
+        for (int chunk = 0; chunk < 5; ++chunk)
+            feed(pcmPattern(Frame, chunk));
+        if (entry.silent) {
+            testsupport::processEventsFor(100);
+            scheduler.advance(60'000);
+        }
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return output.text().contains("---didFailWithError:"); }));
+        testsupport::processEventsFor(300);
+        engine.endAsrRecognition();
+
+        // Qt may report the close before the error, and an error twice: one connection
+        // closes, whatever the order.
+        EXPECT_LE(output.text().count("close socket ---"), 1);
+        if (entry.listening) {
+            EXPECT_EQ(attempts, 1);
+        }
+        EXPECT_TRUE(receiver.received.isEmpty());
+    }
+}
+
+TEST_F(IflyDictation, AnUnusableAnswerEndsTheSessionsRecognitionWithANotice)
+{
+    struct Case {
+        const char *name;
+        QByteArray answer;
+        const char *logLine;
+    };
+    const QList<Case> cases = {
+        { "an error code", QJsonDocument(iflyResult({ "坏" }, "apd", true, 10165)).toJson(), "---识别异常---" },
+        { "not JSON", "<html>busy</html>", "not a JSON object" },
+        { "a JSON array", R"([{"code":0}])", "not a JSON object" },
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        overlay.changePromptString(QString());
+        receiver.received.clear();
+        const size_t index = peer.connections.size();
+        testsupport::StdoutCapture output;
+        engine.beginAsrRecognition();
+        feed(pcmPattern(Frame, 1));
+        PeerConnection &seen = connection(index);
+        ASSERT_TRUE(waitForFrames(seen, 1));
+
+        peer.answerText(seen, entry.answer);
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return seen.closedByEngine; }));
+        feed(pcmPattern(2 * Frame, 2));
+        testsupport::processEventsFor(100);
+        engine.endAsrRecognition();
+        testsupport::processEventsFor(50);
+
+        EXPECT_TRUE(receiver.received.isEmpty()) << "nothing is pasted";
+        EXPECT_EQ(seen.frames.size(), 1) << "nothing more is sent";
+        EXPECT_EQ(peer.connections.size(), index + 1);
+        EXPECT_TRUE(output.text().contains(entry.logLine));
+        EXPECT_EQ(overlay.tipTextView()->text(), language.codeName(QStringLiteral("网络异常")));
+    }
+}
+
+TEST_F(IflyDictation, TheServiceIsReachedOnlyOverVerifiedTls)
+{
+    IflyDictationPeer securePeer([this] { return scheduler.currentDateTime(); }, QWebSocketServer::SecureMode);
+    ASSERT_TRUE(securePeer.listen());
+    for (const bool trusted : { true, false }) {
+        SCOPED_TRACE(trusted ? "the test CA is trusted" : "the test CA is not trusted");
+        receiver.received.clear();
+        useHost(securePeer.host(), QStringLiteral("wss"),
+            trusted ? testsupport::testTlsMaterial().caCertificatePath : QString());
+        testsupport::StdoutCapture output;
+        engine.beginAsrRecognition();
+        feed(pcmPattern(Frame, 1));
+        if (trusted) {
+            PeerConnection &seen = *[&] {
+                EXPECT_TRUE(testsupport::processEventsUntil([&] { return !securePeer.connections.empty(); }));
+                return securePeer.connections.back().get();
+            }();
+            ASSERT_TRUE(waitForFrames(seen, 1));
+            EXPECT_EQ(seen.signatureFault, QString());
+            securePeer.answer(seen, iflyResult({ "安全" }, "apd", true));
+            EXPECT_TRUE(waitForResults(1));
+            EXPECT_EQ(receiver.received, (QList<ReceivedText> { { "安全", 3 } }));
+        } else {
+            const size_t before = securePeer.connections.size();
+            EXPECT_TRUE(
+                testsupport::processEventsUntil([&] { return output.text().contains("---didFailWithError:"); }));
+            testsupport::processEventsFor(200);
+            EXPECT_EQ(securePeer.connections.size(), before) << "no WebSocket over an unverified peer";
+            EXPECT_TRUE(receiver.received.isEmpty());
+        }
+        engine.endAsrRecognition();
+    }
+}
+
+} // namespace

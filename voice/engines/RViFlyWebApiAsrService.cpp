@@ -1,0 +1,316 @@
+#include "voice/engines/RViFlyWebApiAsrService.h"
+
+#include "base/net/TlsTrust.h"
+#include "base/prefs/LanguageManger.h"
+#include "base/storage/ServiceSettings.h"
+#include "base/util/AppLog.h"
+#include "base/util/DateTimeText.h"
+#include "base/util/SharedInstance.h"
+#include "voice/capture/RVAudioObjectManager.h"
+#include "voice/engines/AudioAsrSuperServiceDelegate.h"
+#include "voice/engines/IflyDictationRequest.h"
+#include "voice/engines/IflyDictationResult.h"
+#include "voice/panels/RVSpeechViewShow.h"
+
+#include <QCoreApplication>
+#include <QNetworkRequest>
+#include <QThread>
+#include <QWebSocket>
+
+namespace
+{
+
+constexpr int FirstTickMs = 100;
+constexpr int TickMs = 1000;
+
+} // namespace
+
+RViFlyWebApiAsrService &RViFlyWebApiAsrService::sharedRViFlyWebApiAsrService()
+{
+    return SharedInstance<RViFlyWebApiAsrService>::get();
+}
+
+RViFlyWebApiAsrService::RViFlyWebApiAsrService(const Collaborators &collaborators, RVAudioObjectManager &recorder,
+    const ServiceSettings &settings, Scheduler &scheduler)
+    : AudioAsrSuperService(collaborators)
+    , m_recorder(recorder)
+    , m_settings(settings)
+    , m_scheduler(scheduler)
+{
+}
+
+RViFlyWebApiAsrService::~RViFlyWebApiAsrService()
+{
+    // While this engine still takes the capture's chunks.
+    AudioAsrSuperService::endAsrRecognition();
+    stopTimer();
+    dropWebSocket();
+}
+
+void RViFlyWebApiAsrService::beginAsrRecognition()
+{
+    m_buffer.clear();
+    m_isEnd = false;
+    m_timeIndex = 0;
+    m_recognitionFailed = false;
+    createTimer();
+    requestWebSocket();
+    AudioAsrSuperService::beginAsrRecognition();
+}
+
+void RViFlyWebApiAsrService::endAsrRecognition()
+{
+    AudioAsrSuperService::endAsrRecognition();
+    if (m_isEnd)
+        return;
+    // Chunks captured before the stop that still wait for the main thread.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_isEnd = true;
+    stopTimer();
+    if (isOpen() && !m_utteranceClosing && status() == 1) {
+        sendLastAudio();
+        m_utteranceClosing = true;
+    }
+}
+
+void RViFlyWebApiAsrService::pcmDataWorkWithPcm(const QByteArray &pcm)
+{
+    m_recorder.writePcmData(pcm);
+    m_recorder.isQuite(pcm);
+    if (QThread::currentThread() == thread())
+        takeAudio(pcm);
+    else
+        QMetaObject::invokeMethod(
+            this, [this, pcm] { takeAudio(pcm); }, Qt::QueuedConnection);
+}
+
+void RViFlyWebApiAsrService::takeAudio(const QByteArray &pcm)
+{
+    if (m_isEnd || m_recognitionFailed)
+        return;
+    m_buffer += pcm;
+    sendBufferedFrames();
+}
+
+bool RViFlyWebApiAsrService::isOpen() const
+{
+    return m_webSocket && m_webSocket->state() == QAbstractSocket::ConnectedState;
+}
+
+void RViFlyWebApiAsrService::sendBufferedFrames()
+{
+    if (!isOpen() || m_utteranceClosing || m_recognitionFailed)
+        return;
+    while (m_buffer.size() >= FrameBytes) {
+        const QByteArray audio = m_buffer.left(FrameBytes);
+        m_buffer.remove(0, FrameBytes);
+        if (status() == 0) {
+            sendFirstAudio(audio);
+            setStatus(1);
+        } else {
+            sendCenterAudio(audio);
+        }
+    }
+}
+
+void RViFlyWebApiAsrService::sendFirstAudio(const QByteArray &audio)
+{
+    const LanguageManger &language = collaborators().language;
+    sendFrame(IflyDictationRequest::firstFrame(
+        m_settings.value(QStringLiteral("iflytek/appId")), language.audioLanguage(), language.enablePtt(), audio));
+}
+
+void RViFlyWebApiAsrService::sendCenterAudio(const QByteArray &audio)
+{
+    sendFrame(IflyDictationRequest::middleFrame(audio));
+}
+
+void RViFlyWebApiAsrService::sendLastAudio()
+{
+    sendFrame(IflyDictationRequest::lastFrame());
+}
+
+void RViFlyWebApiAsrService::sendFrame(const QByteArray &frame)
+{
+    // A frame for a connection that is not open is dropped.
+    if (isOpen())
+        m_webSocket->sendBinaryMessage(frame);
+}
+
+void RViFlyWebApiAsrService::requestWebSocket()
+{
+    dropWebSocket();
+    m_webSocketFailed = false;
+    m_webSocketOpened = false;
+    m_utteranceClosing = false;
+    const IflyDictationAccount account { m_settings.value(QStringLiteral("iflytek/host")),
+        m_settings.value(QStringLiteral("iflytek/appId")), m_settings.value(QStringLiteral("iflytek/apiKey")),
+        m_settings.value(QStringLiteral("iflytek/apiSecret")) };
+    if (!account.isComplete()) {
+        failRecognition("the settings name no iFlytek dictation account");
+        return;
+    }
+    const QString scheme = m_settings.value(QStringLiteral("iflytek/scheme"), QStringLiteral("wss"));
+    // Already encoded: QUrl must keep it as it is.
+    const QNetworkRequest request(
+        QUrl(IflyDictationRequest::signedUrlText(scheme, account, rv_rfc1123String()), QUrl::TolerantMode));
+
+    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    socket->setSslConfiguration(TlsTrust::configuration(m_settings));
+    connect(socket, &QWebSocket::connected, this, [this, socket] { webSocketDidOpen(socket); });
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+        [this, socket](QAbstractSocket::SocketError error) { webSocketDidFail(socket, error); });
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] { webSocketDidClose(socket); });
+    connect(socket, &QWebSocket::textMessageReceived, this,
+        [this, socket](const QString &message) { webSocketDidReceiveMessage(socket, message.toUtf8()); });
+    connect(socket, &QWebSocket::binaryMessageReceived, this,
+        [this, socket](const QByteArray &message) { webSocketDidReceiveMessage(socket, message); });
+    m_webSocket = socket;
+    m_scheduler.after(m_settings.intValue(QStringLiteral("iflytek/connectTimeoutMs"), 60000), socket, [this, socket] {
+        if (socket == m_webSocket && socket->state() != QAbstractSocket::ConnectedState) {
+            AppLog("---didFailWithError:%s---", "the connection did not open in time");
+            m_webSocketFailed = true;
+            socket->abort();
+        }
+    });
+    socket->open(request);
+}
+
+void RViFlyWebApiAsrService::dropWebSocket()
+{
+    if (!m_webSocket)
+        return;
+    // Its late answers and its close belong to no utterance any more.
+    QWebSocket *socket = m_webSocket;
+    m_webSocket = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void RViFlyWebApiAsrService::createTimer()
+{
+    stopTimer();
+    m_timerStart = m_scheduler.after(FirstTickMs, this, [this] {
+        m_timerStart = 0;
+        timeSource();
+        m_timer = m_scheduler.every(TickMs, this, [this] { timeSource(); });
+    });
+}
+
+void RViFlyWebApiAsrService::stopTimer()
+{
+    if (m_timerStart)
+        m_scheduler.cancel(m_timerStart);
+    if (m_timer)
+        m_scheduler.cancel(m_timer);
+    m_timerStart = 0;
+    m_timer = 0;
+}
+
+void RViFlyWebApiAsrService::timeSource()
+{
+    if (++m_timeIndex < UtteranceTicks)
+        return;
+    m_timeIndex = 0;
+    if (isOpen() && !m_utteranceClosing && status() == 1) {
+        sendLastAudio();
+        m_utteranceClosing = true;
+    }
+    m_buffer.clear();
+}
+
+void RViFlyWebApiAsrService::webSocketDidOpen(QWebSocket *socket)
+{
+    if (socket != m_webSocket)
+        return;
+    m_webSocketOpened = true;
+    // The address carries the signature: only its scheme, host and path are logged.
+    AppLog("【webSocket】连接成功：%s",
+        qUtf8Printable(socket->requestUrl().adjusted(QUrl::RemoveQuery).toString(QUrl::FullyEncoded)));
+    sendBufferedFrames();
+    if (!m_isEnd)
+        return;
+    // The key was released while the connection opened: its speech still goes out.
+    if (status() == 1) {
+        sendLastAudio();
+        m_utteranceClosing = true;
+    } else {
+        socket->close();
+    }
+}
+
+void RViFlyWebApiAsrService::webSocketDidFail(QWebSocket *socket, QAbstractSocket::SocketError)
+{
+    if (socket != m_webSocket)
+        return;
+    AppLog("---didFailWithError:%s---", qUtf8Printable(socket->errorString()));
+    m_webSocketFailed = true;
+}
+
+void RViFlyWebApiAsrService::webSocketDidClose(QWebSocket *socket)
+{
+    if (socket != m_webSocket)
+        return;
+    AppLog("close socket ---%s---", __func__);
+    // A connection that never opened failed, whether or not an error came first.
+    if (!m_webSocketOpened && !m_webSocketFailed) {
+        AppLog("---didFailWithError:%s---", "the connection closed before it opened");
+        m_webSocketFailed = true;
+    }
+    if (m_webSocketFailed)
+        return;
+    reConnectWebSocket();
+}
+
+void RViFlyWebApiAsrService::reConnectWebSocket()
+{
+    if (m_recognitionFailed)
+        return;
+    // After the release only speech that has not gone out yet needs a connection.
+    if (m_isEnd && m_buffer.size() < FrameBytes)
+        return;
+    setStatus(0);
+    requestWebSocket();
+}
+
+void RViFlyWebApiAsrService::webSocketDidReceiveMessage(QWebSocket *socket, const QByteArray &message)
+{
+    if (socket != m_webSocket)
+        return;
+    const std::optional<IflyDictationResult> result = parseIflyDictationResult(message);
+    if (!result) {
+        failRecognition("the service's answer is not a JSON object");
+        return;
+    }
+    resultDictionary(*result);
+}
+
+void RViFlyWebApiAsrService::resultDictionary(const IflyDictationResult &result)
+{
+    if (result.code != 0) {
+        AppLog("---识别异常---");
+        failRecognition("the service answered with an error");
+        return;
+    }
+    if (result.type == 1)
+        AppLog("---中间结果：%s---", qUtf8Printable(result.text));
+    else if (result.type == 2)
+        AppLog("---确认结果：%s---", qUtf8Printable(result.text));
+    if (result.last) {
+        AppLog("---识别结束");
+        m_webSocket->close();
+    }
+    if (AudioAsrSuperServiceDelegate *receiver = delagate())
+        receiver->backAudioIdentificationText(result.text, static_cast<AsrResultType>(result.type));
+}
+
+void RViFlyWebApiAsrService::failRecognition(const char *reason)
+{
+    AppLog("iFlytek dictation stops for this session: %s", reason);
+    m_recognitionFailed = true;
+    m_buffer.clear();
+    stopTimer();
+    dropWebSocket();
+    collaborators().overlay.changePromptString(collaborators().language.codeName(QStringLiteral("网络异常")));
+}
