@@ -2,8 +2,8 @@
 
 #include "platform/Accessibility.h"
 #include "platform/ActiveApplication.h"
-#include "platform/ApplicationsDirectory.h"
 #include "platform/AppearanceSource.h"
+#include "platform/ApplicationsDirectory.h"
 #include "platform/AudioInput.h"
 #include "platform/BleCentral.h"
 #include "platform/FileDialogs.h"
@@ -17,6 +17,7 @@
 #include "platform/Reachability.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenLock.h"
+#include "platform/SpeechRecognizer.h"
 #include "platform/StatusItem.h"
 #include "platform/StdioRedirect.h"
 #include "platform/SystemLocale.h"
@@ -54,6 +55,7 @@ struct Services {
     std::unique_ptr<ApplicationsDirectory> applicationsDirectory;
     std::unique_ptr<AppearanceSource> appearance;
     std::unique_ptr<AudioInput> audioInput;
+    std::unique_ptr<SpeechRecognizer> speechRecognizer;
 };
 
 Services &services();

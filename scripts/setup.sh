@@ -47,6 +47,10 @@ packages=(
     qt6-multimedia-dev
     # tests: a private PulseAudio server whose input plays a WAV file (paplay)
     pulseaudio pulseaudio-utils
+    # offline English speech recognition, the embedded default (pocketsphinx and its US English model)
+    libpocketsphinx-dev pocketsphinx-en-us
+    # tests and benchmark: English speech spoken by espeak-ng and converted to 16 kHz mono by sox
+    espeak-ng sox
 )
 
 sudo_cmd=()

@@ -54,6 +54,7 @@
 #include "ui/appearance/DarkModeManager.h"
 #include "voice/capture/RVAudioObjectManager.h"
 #include "voice/commands/SearchCmdManager.h"
+#include "voice/engines/RVSystemAsrService.h"
 #include "voice/engines/RecordingOnlyEngine.h"
 #include "voice/panels/RVSpeechViewShow.h"
 #include "voice/session/AudioMonitorServiceManger.h"
@@ -151,6 +152,8 @@ private:
     RVAudioObjectManager m_recorder;
     SharedInstance<RVAudioObjectManager>::Registration m_recorderRegistration { m_recorder };
     RecordingOnlyEngine m_engine;
+    RVSystemAsrService m_systemAsr;
+    SharedInstance<RVSystemAsrService>::Registration m_systemAsrRegistration { m_systemAsr };
     AudioMonitorServiceManger m_voiceSession;
     SharedInstance<AudioMonitorServiceManger>::Registration m_voiceSessionRegistration { m_voiceSession };
     SearchCmdManager m_commands;

@@ -1,8 +1,8 @@
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakeActiveApplication.h"
-#include "platform/fake/FakeApplicationsDirectory.h"
 #include "platform/fake/FakeAppearanceSource.h"
+#include "platform/fake/FakeApplicationsDirectory.h"
 #include "platform/fake/FakeAudioInput.h"
 #include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeFileDialogs.h"
@@ -16,6 +16,7 @@
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeScreenCapture.h"
 #include "platform/fake/FakeScreenLock.h"
+#include "platform/fake/FakeSpeechRecognizer.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/FakeStdioRedirect.h"
 #include "platform/fake/FakeSystemLocale.h"
@@ -49,6 +50,7 @@ Services makeFakeServices()
     installed.applicationsDirectory = std::make_unique<FakeApplicationsDirectory>();
     installed.appearance = std::make_unique<FakeAppearanceSource>();
     installed.audioInput = std::make_unique<FakeAudioInput>();
+    installed.speechRecognizer = std::make_unique<FakeSpeechRecognizer>();
     return installed;
 }
 

@@ -10,9 +10,11 @@
 #include "platform/linux/LinuxReachability.h"
 #include "platform/linux/LinuxStdioRedirect.h"
 #include "platform/linux/LinuxSystemLocale.h"
-#include "platform/linux/QtFileDialogs.h"
+#include "platform/linux/PocketSphinxDecoder.h"
+#include "platform/linux/PocketSphinxRecognizer.h"
 #include "platform/linux/PortalAppearanceSource.h"
 #include "platform/linux/QtAudioInput.h"
+#include "platform/linux/QtFileDialogs.h"
 #include "platform/linux/RootWindowScreenCapture.h"
 #include "platform/linux/SessionScreenLock.h"
 #include "platform/linux/TrayStatusItem.h"
@@ -74,6 +76,7 @@ void installLinuxServices(const QString &desktopEntry)
         = std::make_unique<XdgApplicationsDirectory>(XdgApplicationsDirectory::standardFolders());
     installed.appearance = std::make_unique<PortalAppearanceSource>(QDBusConnection::sessionBus());
     installed.audioInput = std::make_unique<QtAudioInput>();
+    installed.speechRecognizer = std::make_unique<PocketSphinxRecognizer>(PocketSphinxDecoder::standardModelFolder());
 }
 
 } // namespace platform
