@@ -50,7 +50,9 @@ bool PocketSphinxDecoder::load(QString &error)
     // The library writes its progress to standard error, which is our log file.
     err_set_logfp(nullptr);
     cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-lm",
-        languageModel.constData(), "-dict", dictionary.constData(), nullptr);
+        languageModel.constData(), "-dict", dictionary.constData(),
+        // Narrower search: about a third less time, the same words on the test speech.
+        "-pl_window", "10", "-maxhmmpf", "3000", "-maxwpf", "5", nullptr);
     if (!config) {
         error = QStringLiteral("the speech model's settings were refused");
         return false;
