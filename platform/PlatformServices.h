@@ -2,8 +2,8 @@
 
 #include "platform/Accessibility.h"
 #include "platform/ActiveApplication.h"
-#include "platform/ApplicationsDirectory.h"
 #include "platform/AppearanceSource.h"
+#include "platform/ApplicationsDirectory.h"
 #include "platform/AudioInput.h"
 #include "platform/ActiveDesktop.h"
 #include "platform/BleCentral.h"
@@ -19,6 +19,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenLock.h"
 #include "platform/SpeechSynthesizer.h"
+#include "platform/SpeechRecognizer.h"
 #include "platform/StatusItem.h"
 #include "platform/StdioRedirect.h"
 #include "platform/SystemLocale.h"
@@ -58,6 +59,7 @@ struct Services {
     std::unique_ptr<AudioInput> audioInput;
     std::unique_ptr<SpeechSynthesizer> speechSynthesizer;
     std::unique_ptr<ActiveDesktop> activeDesktop;
+    std::unique_ptr<SpeechRecognizer> speechRecognizer;
 };
 
 Services &services();

@@ -53,6 +53,10 @@ packages=(
     qt6-speech-dev qt6-speech-flite-plugin
     # the speech engines' web sockets (iFlytek dictation, AIUI) and, in tests, their local peers
     qt6-websockets-dev
+    # offline English speech recognition, the embedded default (pocketsphinx and its US English model)
+    libpocketsphinx-dev pocketsphinx-en-us
+    # tests and benchmark: English speech spoken by espeak-ng and converted to 16 kHz mono by sox
+    espeak-ng sox
 )
 
 sudo_cmd=()

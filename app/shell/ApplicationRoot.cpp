@@ -72,6 +72,13 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
                           .audioInput = *platform.audioInput,
                           .overlay = m_speechView },
           m_recorder, m_settings, m_scheduler)
+    , m_systemAsr({ .session = m_session,
+                      .language = m_language,
+                      .deviceAudio = m_parser,
+                      .authorize = m_authorize,
+                      .audioInput = *platform.audioInput,
+                      .overlay = m_speechView },
+          m_recorder, *platform.speechRecognizer)
     , m_voiceSession(m_engine, m_recorder)
     , m_commands({ .keys = m_keys,
           .language = m_language,

@@ -62,6 +62,7 @@
 #include "voice/capture/RVAudioObjectManager.h"
 #include "voice/commands/SearchCmdManager.h"
 #include "voice/engines/RViFlyWebApiAsrService.h"
+#include "voice/engines/RVSystemAsrService.h"
 #include "voice/engines/RecordingOnlyEngine.h"
 #include "voice/panels/RVSpeechViewShow.h"
 #include "voice/panels/SpeechParsingManager.h"
@@ -162,6 +163,8 @@ private:
     RecordingOnlyEngine m_engine;
     RViFlyWebApiAsrService m_iflyDictation;
     SharedInstance<RViFlyWebApiAsrService>::Registration m_iflyDictationRegistration { m_iflyDictation };
+    RVSystemAsrService m_systemAsr;
+    SharedInstance<RVSystemAsrService>::Registration m_systemAsrRegistration { m_systemAsr };
     AudioMonitorServiceManger m_voiceSession;
     SharedInstance<AudioMonitorServiceManger>::Registration m_voiceSessionRegistration { m_voiceSession };
     SearchCmdManager m_commands;

@@ -1,8 +1,8 @@
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakeActiveApplication.h"
-#include "platform/fake/FakeApplicationsDirectory.h"
 #include "platform/fake/FakeAppearanceSource.h"
+#include "platform/fake/FakeApplicationsDirectory.h"
 #include "platform/fake/FakeAudioInput.h"
 #include "platform/fake/FakeActiveDesktop.h"
 #include "platform/fake/FakeBleCentral.h"
@@ -18,6 +18,7 @@
 #include "platform/fake/FakeScreenCapture.h"
 #include "platform/fake/FakeScreenLock.h"
 #include "platform/fake/FakeSpeechSynthesizer.h"
+#include "platform/fake/FakeSpeechRecognizer.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/FakeStdioRedirect.h"
 #include "platform/fake/FakeSystemLocale.h"
@@ -53,6 +54,7 @@ Services makeFakeServices()
     installed.audioInput = std::make_unique<FakeAudioInput>();
     installed.speechSynthesizer = std::make_unique<FakeSpeechSynthesizer>();
     installed.activeDesktop = std::make_unique<FakeActiveDesktop>();
+    installed.speechRecognizer = std::make_unique<FakeSpeechRecognizer>();
     return installed;
 }
 

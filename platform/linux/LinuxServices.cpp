@@ -10,10 +10,12 @@
 #include "platform/linux/LinuxReachability.h"
 #include "platform/linux/LinuxStdioRedirect.h"
 #include "platform/linux/LinuxSystemLocale.h"
-#include "platform/linux/QtFileDialogs.h"
+#include "platform/linux/PocketSphinxDecoder.h"
+#include "platform/linux/PocketSphinxRecognizer.h"
 #include "platform/linux/PortalAppearanceSource.h"
 #include "platform/linux/QtAudioInput.h"
 #include "platform/linux/QtSpeechSynthesizer.h"
+#include "platform/linux/QtFileDialogs.h"
 #include "platform/linux/RootWindowScreenCapture.h"
 #include "platform/linux/SessionScreenLock.h"
 #include "platform/linux/TrayStatusItem.h"
@@ -78,6 +80,7 @@ void installLinuxServices(const QString &desktopEntry)
     installed.audioInput = std::make_unique<QtAudioInput>();
     installed.speechSynthesizer = std::make_unique<QtSpeechSynthesizer>();
     installed.activeDesktop = std::make_unique<X11ActiveDesktop>();
+    installed.speechRecognizer = std::make_unique<PocketSphinxRecognizer>(PocketSphinxDecoder::standardModelFolder());
 }
 
 } // namespace platform

@@ -18,7 +18,7 @@ LOWER = {
 LOWER["platform/linux"] = ["base", "platform"]
 LOWER["platform/fake"] = ["base", "platform"]
 
-OS_HEADERS = re.compile(r"^(X11/|linux/|sys/|unistd\.h|fcntl\.h|pwd\.h|hidapi|libudev|gio/|glib|dbus/|poll\.h|termios\.h)")
+OS_HEADERS = re.compile(r"^(X11/|linux/|sys/|unistd\.h|fcntl\.h|pwd\.h|hidapi|libudev|gio/|glib|dbus/|poll\.h|termios\.h|pocketsphinx|sphinxbase/)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 
 

@@ -108,3 +108,29 @@ QList<qint16> pcmSamples(const QByteArray &pcm)
 }
 
 } // namespace testsupport
+
+namespace testsupport
+{
+
+QList<QByteArray> encodeFrames(SbcFixtureCodec codec, const QByteArray &pcm)
+{
+    sbc_t encoder {};
+    prepare(encoder, codec);
+    const auto codeSize = qsizetype(sbc_get_codesize(&encoder));
+    QList<QByteArray> frames;
+    for (qsizetype offset = 0; offset < pcm.size(); offset += codeSize) {
+        QByteArray input = pcm.mid(offset, codeSize);
+        input.append(codeSize - input.size(), '\0');
+        QByteArray encoded(int(sbc_get_frame_length(&encoder)) + 16, '\0');
+        ssize_t written = 0;
+        if (sbc_encode(&encoder, input.constData(), size_t(codeSize), encoded.data(), size_t(encoded.size()), &written)
+            < 0)
+            std::abort();
+        encoded.truncate(written);
+        frames << encoded;
+    }
+    sbc_finish(&encoder);
+    return frames;
+}
+
+} // namespace testsupport

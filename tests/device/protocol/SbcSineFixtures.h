@@ -35,3 +35,12 @@ QByteArray msbcReportOverUsb(const QByteArray &frame); // 0A 01 39, the frame, z
 QList<qint16> pcmSamples(const QByteArray &pcm);
 
 } // namespace testsupport
+
+namespace testsupport
+{
+
+// Mono PCM (signed 16-bit little-endian) encoded as the codec's frames; the last frame's
+// missing samples are silence. Not for SbcStereo.
+QList<QByteArray> encodeFrames(SbcFixtureCodec codec, const QByteArray &pcm);
+
+} // namespace testsupport

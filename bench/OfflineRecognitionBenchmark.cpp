@@ -1,0 +1,75 @@
+// Offline recognition on pocketsphinx: the model's load, and the real-time factor of
+// recognising spoken English (espeak-ng, converted by sox) once the model is loaded, from
+// the first chunk to the final result. The decoding runs on the recogniser's one thread.
+// Run on one core:
+//   taskset -c 2 build/bench/deskloom_audio_bench --benchmark_filter=OfflineRecognition
+
+#include "platform/linux/PocketSphinxDecoder.h"
+#include "platform/linux/PocketSphinxRecognizer.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/voice/engines/SpokenFixture.h"
+
+#include <QSemaphore>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace
+{
+
+constexpr qsizetype kChunkBytes = 1280; // 40 ms, as the audio sources give it
+constexpr double kBytesPerSecond = 16000 * 2;
+
+void OfflineRecognition_ModelLoad(benchmark::State &state)
+{
+    for (auto _ : state) {
+        platform::PocketSphinxDecoder decoder(platform::PocketSphinxDecoder::standardModelFolder());
+        QString error;
+        if (!decoder.load(error))
+            state.SkipWithError(qPrintable(error));
+    }
+}
+BENCHMARK(OfflineRecognition_ModelLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void OfflineRecognition_RealTimeFactor(benchmark::State &state)
+{
+    QString error;
+    const QByteArray pcm
+        = voicetest::spokenPcm(voicetest::kSpokenWords, testsupport::makeTemporaryFolder("spoken"), error);
+    if (pcm.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    platform::PocketSphinxRecognizer recognizer(platform::PocketSphinxDecoder::standardModelFolder());
+    QSemaphore finished;
+    QString finalText;
+    const auto recognise = [&] {
+        auto task = recognizer.recognitionTask(QStringLiteral("en"), [&](const platform::SpeechRecognitionResult &r) {
+            if (r.isFinal) {
+                finalText = r.text + r.error;
+                finished.release();
+            }
+        });
+        for (qsizetype offset = 0; offset < pcm.size(); offset += kChunkBytes)
+            task->appendAudio(pcm.mid(offset, kChunkBytes));
+        task->endAudio();
+        finished.acquire();
+    };
+    recognise(); // loads the model, outside the measure
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        recognise();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
+    }
+    const double audioSeconds = double(pcm.size()) / kBytesPerSecond;
+    state.counters["audio_s"] = audioSeconds;
+    state.counters["real_time_factor"] = seconds / (audioSeconds * double(state.iterations()));
+    state.SetLabel(finalText.toStdString());
+}
+BENCHMARK(OfflineRecognition_RealTimeFactor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+} // namespace

@@ -1,0 +1,284 @@
+#include "device/protocol/ConnectionDataManager.h"
+#include "device/protocol/DeviceAudioReportDecoder.h"
+#include "device/protocol/SBCUtil.h"
+#include "platform/fake/FakeSpeechRecognizer.h"
+#include "tests/device/protocol/ReportParserFakes.h"
+#include "tests/device/protocol/SbcSineFixtures.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/StdoutCapture.h"
+#include "tests/voice/VoiceInputFixture.h"
+#include "tests/voice/engines/PanelTextRecorder.h"
+#include "voice/capture/AudioLevel.h"
+#include "voice/engines/RVSystemAsrService.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace
+{
+
+using platform::SpeechRecognitionResult;
+using testsupport::SbcFixtureCodec;
+
+class LevelRecorder : public RVAudioObjectManagerDelegate
+{
+public:
+    void getAudioDecibelValue(int level) override
+    {
+        const std::lock_guard lock(mutex);
+        levels << level;
+    }
+
+    std::mutex mutex;
+    QList<int> levels;
+};
+
+QByteArray sine(double amplitude, int bytes)
+{
+    QByteArray pcm(bytes, Qt::Uninitialized);
+    for (int sample = 0; sample < bytes / 2; ++sample)
+        qToLittleEndian(static_cast<qint16>(amplitude * std::sin(sample * 0.39)), pcm.data() + 2 * sample);
+    return pcm;
+}
+
+// The platform engine over the fixture's neighbours, a report parser with the real audio
+// decoder, and a recogniser that the test answers for.
+class SystemAsrService : public voicetest::VoiceInputFixture
+{
+protected:
+    void SetUp() override
+    {
+        VoiceInputFixture::SetUp();
+        language.setAudioLanguage(QStringLiteral("en_us"));
+        recorder.setDelegate(&levels);
+        engine.setDelagate(&panel);
+    }
+
+    void connectBluetoothMouse()
+    {
+        auto mouse = std::make_shared<RVMouseInfoItem>();
+        mouse->sn = QStringLiteral("tovu0a00b1c2d3");
+        mouse->deviceConnectionMode = 2;
+        session.setMouseInfoItem(mouse);
+    }
+
+    // The clean-ups that endAsrRecognition queues on the main thread.
+    static void runMainThreadTurn() { QCoreApplication::processEvents(); }
+
+    testsupport::FakeReportParserNeighbours links;
+    SBCUtil codec;
+    DeviceAudioReportDecoder decoder { links.usb, links.ble, codec };
+    ConnectionDataManager parser { links.collaborators(session, &decoder) };
+    platform::FakeSpeechRecognizer recognizer;
+    LevelRecorder levels;
+    voicetest::PanelTextRecorder panel;
+    RVSystemAsrService engine { { .session = session,
+                                    .language = language,
+                                    .deviceAudio = parser,
+                                    .authorize = authorize,
+                                    .audioInput = audioInput,
+                                    .overlay = overlay },
+        recorder, recognizer };
+};
+
+TEST_F(SystemAsrService, TheRecognitionLanguageChoosesTheRecognisersLocale)
+{
+    struct Case {
+        const char *audioLanguage;
+        const char *locale;
+        bool recognised;
+    };
+    const QList<Case> cases = {
+        { "english", "en", true },
+        { "en_us", "en_us", true },
+        { "en", "en", true },
+        { "main", "main", false },
+        { "zh_cn,cantonese,zh-hk", "zh_cn,cantonese,zh-hk", false },
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.audioLanguage);
+        EXPECT_EQ(RVSystemAsrService::recognitionLocale(QString::fromUtf8(entry.audioLanguage)),
+            QString::fromUtf8(entry.locale));
+        language.setAudioLanguage(QString::fromUtf8(entry.audioLanguage));
+        overlay.showSpeechView(SpeechOverlay::VoiceTyping);
+        const int tasksBefore = recognizer.taskCount();
+
+        testsupport::StdoutCapture output;
+        engine.beginAsrRecognition();
+        EXPECT_EQ(engine.isRecognizing(), entry.recognised);
+        EXPECT_EQ(recognizer.taskCount() - tasksBefore, entry.recognised ? 1 : 0);
+        if (entry.recognised) {
+            EXPECT_EQ(recognizer.localeOf(recognizer.taskCount() - 1), QString::fromUtf8(entry.locale));
+        }
+        EXPECT_EQ(output.text().count(QStringLiteral("No offline recogniser for the recognition language ")
+                      + QString::fromUtf8(entry.locale)),
+            entry.recognised ? 0 : 1);
+        EXPECT_EQ(overlay.tipTextView()->text() == QStringLiteral("该语言暂无离线识别"), !entry.recognised);
+        engine.endAsrRecognition();
+        runMainThreadTurn();
+    }
+    EXPECT_TRUE(panel.results().isEmpty());
+}
+
+TEST_F(SystemAsrService, ResultsReachThePanelAsReplacementsAndOneFinal)
+{
+    struct Case {
+        const char *name;
+        SpeechRecognitionResult result;
+        const char *text;
+        AsrResultType type;
+        bool endsTheTask;
+    };
+    const QList<Case> cases = {
+        { "partial", { .text = QStringLiteral("open the"), .isFinal = false, .error = {} }, "open the",
+            AsrResultType::ReplacePartialText, false },
+        { "final", { .text = QStringLiteral("open the door"), .isFinal = true, .error = {} }, "",
+            AsrResultType::FinalResult, true },
+        { "error", { .text = QStringLiteral("open"), .isFinal = true, .error = QStringLiteral("model missing") },
+            "open", AsrResultType::FinalResult, false },
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        engine.beginAsrRecognition();
+        const int task = recognizer.taskCount() - 1;
+        const qsizetype before = panel.results().size();
+
+        recognizer.answer(task, entry.result);
+        runMainThreadTurn();
+
+        ASSERT_EQ(panel.results().size(), before + 1);
+        EXPECT_EQ(panel.results().last().text, QString::fromUtf8(entry.text));
+        EXPECT_EQ(panel.results().last().type, entry.type);
+        EXPECT_EQ(recognizer.audioEnded(task), entry.endsTheTask);
+        EXPECT_EQ(engine.isRecognizing(), !entry.endsTheTask);
+        engine.endAsrRecognition();
+        runMainThreadTurn();
+    }
+}
+
+TEST_F(SystemAsrService, TheReleaseEndsTheAudioOnTheMainThreadsNextTurnAndTheFinalFollows)
+{
+    engine.beginAsrRecognition();
+    ASSERT_NE(engine.audioQueueCapture(), nullptr) << "no mouse: the computer's input";
+    recognizer.answer(0, { .text = QStringLiteral("hello"), .isFinal = false, .error = {} });
+
+    testsupport::StdoutCapture output;
+    engine.endAsrRecognition();
+    EXPECT_FALSE(recognizer.audioEnded(0)) << "the clean-up waits for the main thread's turn";
+    runMainThreadTurn();
+    EXPECT_TRUE(recognizer.audioEnded(0));
+    EXPECT_TRUE(audioInput.lastStopped());
+    EXPECT_FALSE(engine.isRecognizing());
+    EXPECT_TRUE(output.text().contains(QStringLiteral("结束语音识别")));
+    EXPECT_TRUE(output.text().contains(QStringLiteral("结束识别请求")));
+
+    recognizer.answer(0, { .text = QStringLiteral("hello world"), .isFinal = true, .error = {} });
+    runMainThreadTurn();
+    EXPECT_EQ(panel.shown(), QStringLiteral("hello"));
+    EXPECT_EQ(panel.count(AsrResultType::FinalResult), 1);
+    EXPECT_EQ(panel.results().last().text, QString());
+}
+
+// A result or a clean-up of an earlier session arriving once a new session has begun.
+TEST_F(SystemAsrService, AnEarlierSessionsLateResultsNeverReachTheNextOne)
+{
+    struct Case {
+        const char *name;
+        bool releaseRunsBeforeTheNewBegin; // else the old release's clean-up is still queued
+        SpeechRecognitionResult late;
+    };
+    const QList<Case> cases = {
+        { "late final", true, { .text = QStringLiteral("old words"), .isFinal = true, .error = {} } },
+        { "late partial", true, { .text = QStringLiteral("old words"), .isFinal = false, .error = {} } },
+        { "late error", true, { .text = QStringLiteral("old"), .isFinal = true, .error = QStringLiteral("failed") } },
+        { "queued clean-up", false, { .text = QStringLiteral("old words"), .isFinal = true, .error = {} } },
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        engine.beginAsrRecognition();
+        const int oldTask = recognizer.taskCount() - 1;
+        engine.endAsrRecognition();
+        if (entry.releaseRunsBeforeTheNewBegin)
+            runMainThreadTurn();
+        engine.beginAsrRecognition();
+        const int newTask = recognizer.taskCount() - 1;
+        recognizer.answer(newTask, { .text = QStringLiteral("new"), .isFinal = false, .error = {} });
+        const qsizetype before = panel.results().size();
+
+        recognizer.answer(oldTask, entry.late);
+        runMainThreadTurn();
+
+        EXPECT_EQ(panel.results().size(), before) << "nothing of the old session reaches the panel";
+        EXPECT_EQ(panel.shown(), QStringLiteral("new"));
+        EXPECT_TRUE(engine.isRecognizing());
+        EXPECT_FALSE(recognizer.audioEnded(newTask));
+        EXPECT_TRUE(audioInput.lastStarted() && !audioInput.lastStopped());
+        engine.endAsrRecognition();
+        runMainThreadTurn();
+    }
+}
+
+TEST_F(SystemAsrService, WithoutTheSpeechPermissionThePermissionPageOpensAndNothingStarts)
+{
+    permissions.answers[platform::Permission::SpeechRecognition] = false;
+    engine.beginAsrRecognition();
+    EXPECT_EQ(page.opened, 1);
+    EXPECT_EQ(recognizer.taskCount(), 0);
+    EXPECT_EQ(audioInput.capturesMade(), 0);
+}
+
+TEST_F(SystemAsrService, MouseAudioGoesToTheTaskAndTheMeterButNotIntoTheRecording)
+{
+    connectBluetoothMouse();
+    const QList<QByteArray> frames = testsupport::sineFrames(SbcFixtureCodec::SbcLoudness, 3 * 10);
+    recorder.beginRecord();
+    engine.beginAsrRecognition();
+    for (int report = 0; report < 10; ++report)
+        parser.beginProcessingTheConnectionData(frames.mid(report * 3, 3).join() + QByteArray(4, '\x55'), true);
+    engine.endAsrRecognition();
+    recorder.endRecord();
+    runMainThreadTurn();
+
+    EXPECT_TRUE(recognizer.audioOf(0) == testsupport::referenceDecode(SbcFixtureCodec::SbcLoudness, frames));
+    EXPECT_EQ(audioInput.capturesMade(), 0) << "the computer's microphone stays closed";
+    EXPECT_EQ(readFile(recorder.filePath()).size(), 44);
+    const std::lock_guard lock(levels.mutex);
+    EXPECT_EQ(levels.levels.size(), 10);
+}
+
+TEST_F(SystemAsrService, TheComputersInputIsMeteredOnTheScaleOf16BitPcm)
+{
+    struct Case {
+        const char *name;
+        double amplitude;
+    };
+    const QList<Case> cases = {
+        { "silence", 0 },
+        { "quiet", 100 },
+        { "speech", 3000 },
+        { "full scale", 32767 },
+    };
+    engine.beginAsrRecognition();
+    QList<int> shown;
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const QByteArray chunk = sine(entry.amplitude, 1280);
+        ASSERT_TRUE(audioInput.deliver(chunk));
+        const std::lock_guard lock(levels.mutex);
+        ASSERT_FALSE(levels.levels.isEmpty());
+        EXPECT_EQ(levels.levels.last(), audioLevel(chunk));
+        shown << levels.levels.last();
+    }
+    engine.endAsrRecognition();
+    runMainThreadTurn();
+
+    EXPECT_EQ(shown.first(), 0);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "quieter input reads lower";
+    EXPECT_EQ(shown.last(), 84) << "a full-scale sine: its mean square is half of full scale";
+    EXPECT_EQ(recognizer.audioOf(0).size(), 4 * 1280);
+}
+
+} // namespace
