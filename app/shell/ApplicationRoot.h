@@ -2,6 +2,7 @@
 
 #include "app/bindings/AppWindowsBinding.h"
 #include "app/bindings/KeyActionBinding.h"
+#include "app/bindings/PageFileChooserBinding.h"
 #include "app/bindings/SpeechPanelBinding.h"
 #include "app/bindings/SystemPermissionsBinding.h"
 #include "app/bindings/TextActionsBinding.h"
@@ -38,6 +39,7 @@
 #include "device/protocol/SendDataManage.h"
 #include "device/stats/StatisticManager.h"
 #include "device/usb/UsbManager.h"
+#include "home/bridge/ApplicationManager.h"
 #include "home/bridge/BridgeRouter.h"
 #include "home/ports/SelectionTranslation.h"
 #include "home/web/DownloadFileManager.h"
@@ -201,4 +203,8 @@ private:
     SharedInstance<HomeWebProfile>::Registration m_webProfileRegistration { m_webProfile };
     HomeWebContext m_webContext;
     SharedInstance<HomeWebContext>::Registration m_webContextRegistration { m_webContext };
+    // The pages' bridge: the requests it answers itself, and the dispatcher over the router.
+    PageFileChooserBinding m_pageFileChooser;
+    ApplicationManager m_applicationManager;
+    SharedInstance<ApplicationManager>::Registration m_applicationManagerRegistration { m_applicationManager };
 };
