@@ -1,5 +1,6 @@
 #include "home/bridge/HomeContentView.h"
 
+#include "base/prefs/LanguageManger.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/util/AppLog.h"
 #include "base/util/NotificationCenter.h"
