@@ -7,16 +7,23 @@
 #include "home/ports/PageFileChooser.h"
 #include "home/web/HomeBasePage.h"
 #include "home/web/HomeBaseWebView.h"
+#include "home/web/LocalHtmlManager.h"
+#include "home/web/PageClassifier.h"
 #include "tests/home/web/WebViewHarness.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/StdoutCapture.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 
 #include <gtest/gtest.h>
 
@@ -249,25 +256,52 @@ TEST_F(PageBridge, WhoMayAskDependsOnTheMainFramesCurrentAddress)
             continue;
         testsupport::StdoutCapture log;
         EXPECT_EQ(answered(*view, QString::fromLatin1(step.request), step.answered ? 5000 : 1500), step.answered);
-        if (!step.answered)
+        if (!step.answered) {
             EXPECT_EQ(log.text().count(QStringLiteral("not answered")), 1) << log.text().toStdString();
+        }
     }
 }
 
 TEST_F(PageBridge, ACrossOriginFrameInALocalPageCannotReachTheBridge)
 {
-    auto view = container();
-    ASSERT_TRUE(load(*view, localPage(QStringLiteral("deskloom_test"))));
+    // The shipped pages allow no frames: a local page of a pages folder of the test's own.
+    const QString pages = testsupport::makeTemporaryFolder(QStringLiteral("frame-pages"));
+    ASSERT_TRUE(QDir().mkpath(pages + QStringLiteral("/probe")));
+    QFile index(pages + QStringLiteral("/probe/index.html"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("<!doctype html><body><p>probe</p></body>");
+    index.close();
+    LocalHtmlManager localPages(scene->config, pages);
+    PageClassifier classifier(scene->config, localPages);
+    HomeWebContext frameContext = *context;
+    const HomeWebContext withProbe { .profile = frameContext.profile,
+        .downloads = frameContext.downloads,
+        .fileDialogs = frameContext.fileDialogs,
+        .workspace = frameContext.workspace,
+        .rules = frameContext.rules,
+        .pages = classifier,
+        .language = frameContext.language,
+        .session = frameContext.session };
+    HomeContentView view(
+        { .web = withProbe, .bridge = *manager, .notifications = notifications, .session = scene->session });
+    view.show();
+    // Local pages may not load remote content at all; lifted here so that a remote frame exists.
+    view.webView().homePage().settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    const QUrl probe = QUrl::fromLocalFile(pages + QStringLiteral("/probe/index.html"));
+    ASSERT_EQ(classifier.classify(probe), PageClassifier::Kind::LocalPage);
+    ASSERT_TRUE(load(view, probe));
+    ASSERT_TRUE(answered(view, QStringLiteral("app/userArea")));
+
     testsupport::StdoutCapture log;
-    run(*view,
+    run(view,
         QStringLiteral("window.addEventListener('message', function (e) { window.__frame = String(e.data); });"
                        "window.got = function () { window.__frameAnswered = true; };"
                        "var f = document.createElement('iframe'); f.src = %1; document.body.appendChild(f);")
             .arg(quoted(otherServer.url(QStringLiteral("/frame")).toString())));
-    ASSERT_TRUE(waitFor(*view, QStringLiteral("window.__frame")));
-    EXPECT_EQ(run(*view, QStringLiteral("window.__frame")).toString(), QStringLiteral("no bridgeundefined"));
+    ASSERT_TRUE(waitFor(view, QStringLiteral("window.__frame")));
+    EXPECT_EQ(run(view, QStringLiteral("window.__frame")).toString(), QStringLiteral("no bridgeundefined"));
     testsupport::processEventsFor(500);
-    EXPECT_FALSE(run(*view, QStringLiteral("!!window.__frameAnswered")).toBool());
+    EXPECT_FALSE(run(view, QStringLiteral("!!window.__frameAnswered")).toBool());
     EXPECT_FALSE(log.text().contains(QStringLiteral("requestUrl ==")));
 }
 
