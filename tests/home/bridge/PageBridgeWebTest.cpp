@@ -203,6 +203,21 @@ TEST_F(PageBridge, TheChooserAnswersJsonTextAndACancelledOneNothing)
     EXPECT_TRUE(answerOf(*view, QStringLiteral("cancelled")).isUndefined());
 }
 
+TEST_F(PageBridge, AnAnswerForAPageThatHasNavigatedSinceIsDropped)
+{
+    auto view = container();
+    ASSERT_TRUE(load(*view, localPage(QStringLiteral("deskloom_test"))));
+    post(*view, QStringLiteral("operation/openDialog"), QStringLiteral("late"));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return chooser.pending.size() == 1; }));
+    ASSERT_TRUE(load(*view, localPage(QStringLiteral("common"))));
+    run(*view, QStringLiteral("window.late = function (e) { window.__late = e; };"));
+    testsupport::StdoutCapture log;
+    chooser.pending.front()(QStringLiteral("file:///home/u/late.txt"));
+    testsupport::processEventsFor(500);
+    EXPECT_FALSE(run(*view, QStringLiteral("!!window.__late")).toBool());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("navigated since")));
+}
+
 TEST_F(PageBridge, EveryLiveContainerGetsThePushes)
 {
     auto first = container();
