@@ -14,8 +14,6 @@
 #include "tests/home/web/WebScene.h"
 #include "tests/support/EventLoopWait.h"
 
-#include <QSignalSpy>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,10 +60,11 @@ void PostMessageToOnSuccess(benchmark::State &state)
             { .web = context, .bridge = manager, .notifications = notifications, .session = scene.session });
         view.resize(900, 600);
         view.show();
-        QSignalSpy finished(&view.webView().homePage(), &QWebEnginePage::loadFinished);
+        bool finished = false;
+        QObject::connect(&view.webView().homePage(), &QWebEnginePage::loadFinished, [&finished] { finished = true; });
         view.webView().load(
             QUrl::fromLocalFile(AppPaths::resourcePath(QStringLiteral("pages/deskloom_test/index.html"))));
-        if (!testsupport::processEventsUntil([&] { return !finished.isEmpty(); }, 30000)) {
+        if (!testsupport::processEventsUntil([&] { return finished; }, 30000)) {
             state.SkipWithError("the page did not load");
             return;
         }
@@ -91,7 +90,6 @@ void PostMessageToOnSuccess(benchmark::State &state)
         if (!samples.empty())
             state.counters["median_ms"] = samples[samples.size() / 2];
     }
-    profile.profile().clearHttpCache();
 }
 
 } // namespace
