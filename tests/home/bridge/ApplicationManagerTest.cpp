@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 
@@ -73,6 +75,11 @@ struct EnvelopeCase {
     const char *data; // JSON of the envelope's data
     QStringList handlersRun;
 };
+
+void PrintTo(const EnvelopeCase &value, std::ostream *out)
+{
+    *out << value.request;
+}
 
 class SynchronousEnvelopes : public ApplicationManagerTest, public ::testing::WithParamInterface<EnvelopeCase>
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 
@@ -11,6 +13,11 @@ struct TrustCase {
     const char *request;
     bool configuredTabMayAsk;
 };
+
+void PrintTo(const TrustCase &value, std::ostream *out)
+{
+    *out << value.request;
+}
 
 class BridgeTrustTest : public ::testing::TestWithParam<TrustCase>
 {

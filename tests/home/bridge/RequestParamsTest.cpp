@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 
@@ -13,6 +15,11 @@ struct ParseCase {
     Params expected;
     const char *logLine; // empty when the parser logs nothing
 };
+
+void PrintTo(const ParseCase &value, std::ostream *out)
+{
+    *out << value.request;
+}
 
 QString codeName(const QString &typeText)
 {
