@@ -62,10 +62,20 @@ void dispatch(const QString &request)
     ran.clear();
     const QJsonValue data = RequestDispatch::synchronousData(router, request);
     const QString path = request.section(QLatin1Char('?'), 0, 0);
+    // Stated apart from the table's own matcher: equals on the whole text, a literal with "?"
+    // at the start, any other inside the path.
+    const auto stands = [&](const RequestTable::Literal &literal) {
+        if (literal.text.isEmpty())
+            return false;
+        if (literal.test == RequestTable::Test::Equals)
+            return request == literal.text;
+        return literal.text.contains(QLatin1Char('?')) ? request.startsWith(literal.text) : path.contains(literal.text);
+    };
     for (const QString &name : std::as_const(ran)) {
-        const bool inPath = path.contains(name)
-            || (name == QLatin1String("device/getImage") && request.startsWith(name + QLatin1Char('?')));
-        check(inPath);
+        bool named = false;
+        for (const RequestTable::Row &row : RequestTable::synchronousRows())
+            named = named || (row.handlerName == name && (stands(row.literal) || stands(row.alsoLiteral)));
+        check(named);
     }
     check(data.isString() || data.isObject() || data.isArray());
     const QJsonObject envelope = QJsonDocument::fromJson(RequestDispatch::envelope(data, request).toUtf8()).object();
