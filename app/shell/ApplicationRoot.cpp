@@ -1,5 +1,7 @@
 #include "app/shell/ApplicationRoot.h"
 
+#include "home/bridge/CoreRequests.h"
+
 #include "base/prefs/NepLocalizedString.h"
 #include "base/storage/AppPaths.h"
 #include "platform/PlatformServices.h"
@@ -164,7 +166,11 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
         .language = m_language,
         .session = m_session }
     , m_snip({ .input = *platform.globalInput, .capture = *platform.screenCapture, .desktop = *platform.activeDesktop })
+    , m_pageFileChooser(m_commands)
+    , m_applicationManager(
+          { .router = m_bridgeRouter, .language = m_language, .keys = m_keys, .fileChooser = m_pageFileChooser })
 {
+    registerCoreRequests(m_bridgeRouter, m_session, m_notifications);
     // A full load may bring the identifications that tell where the mouse's audio comes from.
     m_config.setFullLoadListener([this] { m_parser.setUsbAudioInputMode(); });
 }

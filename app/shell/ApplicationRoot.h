@@ -2,6 +2,7 @@
 
 #include "app/bindings/AppWindowsBinding.h"
 #include "app/bindings/KeyActionBinding.h"
+#include "app/bindings/PageFileChooserBinding.h"
 #include "app/bindings/SpeechPanelBinding.h"
 #include "app/bindings/SystemPermissionsBinding.h"
 #include "app/bindings/TextActionsBinding.h"
@@ -38,6 +39,7 @@
 #include "device/protocol/SendDataManage.h"
 #include "device/stats/StatisticManager.h"
 #include "device/usb/UsbManager.h"
+#include "home/bridge/ApplicationManager.h"
 #include "home/bridge/BridgeRouter.h"
 #include "home/ports/SelectionTranslation.h"
 #include "home/web/DownloadFileManager.h"
@@ -213,4 +215,8 @@ private:
     SharedInstance<HomeWebContext>::Registration m_webContextRegistration { m_webContext };
     Snip m_snip;
     SharedInstance<Snip>::Registration m_snipRegistration { m_snip };
+    // The pages' bridge: the requests it answers itself, and the dispatcher over the router.
+    PageFileChooserBinding m_pageFileChooser;
+    ApplicationManager m_applicationManager;
+    SharedInstance<ApplicationManager>::Registration m_applicationManagerRegistration { m_applicationManager };
 };

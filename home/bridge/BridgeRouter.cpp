@@ -39,6 +39,12 @@ void BridgeRouter::route(const QJsonValue &body, Reply reply) const
     });
 }
 
+const BridgeRouter::Handler *BridgeRouter::handler(const QString &name) const
+{
+    const auto found = m_handlers.constFind(name);
+    return found == m_handlers.constEnd() ? nullptr : &*found;
+}
+
 QString BridgeRouter::requestName(const QString &request)
 {
     return request.section(QLatin1Char('?'), 0, 0);

@@ -36,6 +36,8 @@ public:
     // reply runs with the handler's data when it answers, or at once with an error reply
     // (and a line in the log) when the body is malformed or its name unknown.
     void route(const QJsonValue &body, Reply reply) const;
+    // The handler registered under name; null when there is none.
+    const Handler *handler(const QString &name) const;
 
     // The name of a request text: everything before the first "?".
     static QString requestName(const QString &request);

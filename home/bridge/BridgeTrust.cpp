@@ -1,0 +1,53 @@
+#include "home/bridge/BridgeTrust.h"
+
+#include "home/bridge/RequestTable.h"
+
+#include <array>
+
+namespace BridgeTrust
+{
+
+bool actsOnThisMachine(const QString &request)
+{
+    static const std::array<RequestTable::Literal, 13> localActions {
+        RequestTable::Literal { QStringLiteral("app/sendEmail"), RequestTable::Test::Contains },
+        { QStringLiteral("app/exportLogs"), RequestTable::Test::Contains },
+        { QStringLiteral("operation/openPath"), RequestTable::Test::Contains },
+        { QStringLiteral("voiceSearch/addKeyWord"), RequestTable::Test::Contains },
+        { QStringLiteral("voiceSearch/editKeyWord"), RequestTable::Test::Contains },
+        { QStringLiteral("operation/setAiPageList"), RequestTable::Test::Contains },
+        { QStringLiteral("app/setAppSetting"), RequestTable::Test::Contains },
+        { QStringLiteral("app/setSystemAuthority"), RequestTable::Test::Contains },
+        { QStringLiteral("app/openMouseSettings"), RequestTable::Test::Contains },
+        // The settings answer holds the user's home path.
+        { QStringLiteral("app/appSetting"), RequestTable::Test::Contains },
+        RequestTable::openDialog(),
+        RequestTable::chooseFileLocation(),
+        RequestTable::deleteKeyWord(),
+    };
+    for (const RequestTable::Literal &literal : localActions) {
+        if (RequestTable::matches(request, literal))
+            return true;
+    }
+    return false;
+}
+
+bool mayAsk(PageClassifier::Kind page, const QString &request)
+{
+    switch (page) {
+    case PageClassifier::Kind::LocalPage:
+        return true;
+    case PageClassifier::Kind::ConfiguredTab:
+        return !actsOnThisMachine(request);
+    case PageClassifier::Kind::Foreign:
+        return false;
+    }
+    return false;
+}
+
+bool mayOfferFile(PageClassifier::Kind page)
+{
+    return page != PageClassifier::Kind::Foreign;
+}
+
+} // namespace BridgeTrust

@@ -1,0 +1,159 @@
+#include "home/bridge/HomeContentView.h"
+
+#include "base/prefs/LanguageManger.h"
+#include "base/session/RVUserInfoData.h"
+#include "base/util/AppLog.h"
+#include "base/util/NotificationCenter.h"
+#include "home/bridge/ApplicationManager.h"
+#include "home/bridge/BridgeEndpoint.h"
+#include "home/bridge/BridgeShim.h"
+#include "home/bridge/BridgeTrust.h"
+#include "home/web/DownloadFileManager.h"
+#include "home/web/HomeBasePage.h"
+#include "home/web/HomeBaseWebView.h"
+#include "home/web/HomeWebContext.h"
+#include "home/web/PageClassifier.h"
+#include "home/web/PageScripts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineScriptCollection>
+
+namespace
+{
+
+bool isIdentifierPath(const QString &name)
+{
+    static const QRegularExpression identifierPath(QStringLiteral(R"(^[A-Za-z_$][\w$]*(\.[A-Za-z_$][\w$]*)*$)"));
+    return identifierPath.match(name).hasMatch();
+}
+
+} // namespace
+
+HomeContentView::HomeContentView(const Neighbours &neighbours, QWidget *parent)
+    : QWidget(parent)
+    , m_neighbours(neighbours)
+    , m_webView(new HomeBaseWebView(neighbours.web, this))
+    , m_channel(new QWebChannel(this))
+{
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    m_webView->resize(1200, 700);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_webView);
+
+    HomeBasePage &page = m_webView->homePage();
+    m_channel->registerObject(QString::fromLatin1(BridgeShim::ObjectName),
+        new BridgeEndpoint(
+            [this](const QString &name, const QString &bodyJson) { didReceiveScriptMessage(name, bodyJson); },
+            m_channel));
+    page.setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
+    page.scripts().insert(BridgeShim::scripts());
+    connect(&page, &QWebEnginePage::loadStarted, this, [this] { ++m_pageGeneration; });
+
+    NotificationCenter &notifications = m_neighbours.notifications;
+    notifications.addObserver(
+        QStringLiteral("CheckServerTimeInterval"), this, [this](const QVariant &) { checkTime(); });
+    notifications.addObserver(
+        QStringLiteral("RefreshLanguageNotification"), this, [this](const QVariant &) { setWebLanguage(); });
+    notifications.addObserver(
+        QStringLiteral("RefreshPowerNotification"), this, [this](const QVariant &) { refreshPower(); });
+}
+
+HomeContentView::~HomeContentView()
+{
+    m_neighbours.notifications.removeObservers(this);
+    m_webView->homePage().setWebChannel(nullptr);
+}
+
+void HomeContentView::injectJsCode(const QString &answer, const QString &callBack)
+{
+    if (answer.isEmpty())
+        return;
+    if (!isIdentifierPath(callBack)) {
+        AppLog("Page callback is no function name; not called: %s", qUtf8Printable(callBack));
+        return;
+    }
+    m_webView->evaluate(QStringLiteral("%1(%2);").arg(callBack, answer), [callBack](const QString &error) {
+        AppLog("error === %s,%s", qUtf8Printable(error), qUtf8Printable(callBack));
+    });
+}
+
+void HomeContentView::refreshPower()
+{
+    const auto mouse = m_neighbours.session.mouseInfoItem();
+    const QString power = QString::number(mouse ? mouse->power : 0, 'f', 6);
+    const QString script = QStringLiteral("updateBattery(%1);").arg(PageScripts::quoted(power));
+    m_webView->evaluate(script,
+        [script](const QString &error) { AppLog("error === %s,%s", qUtf8Printable(error), qUtf8Printable(script)); });
+}
+
+void HomeContentView::setWebLanguage()
+{
+    m_webView->evaluate(PageScripts::setLang(m_neighbours.web.language.readWebLanguageCode()), nullptr);
+}
+
+void HomeContentView::checkTime()
+{
+    const QJsonObject warning {
+        { QStringLiteral("desc"), QString() },
+        { QStringLiteral("deviceCode"), 0 },
+        { QStringLiteral("deviceError"), 3 },
+    };
+    injectJsCode(
+        ApplicationManager::envelope(ApplicationManager::jsonText(warning), QStringLiteral("operation/oneKeyDetect")),
+        QStringLiteral("onDeviceCallback"));
+}
+
+void HomeContentView::didReceiveScriptMessage(const QString &name, const QString &bodyJson)
+{
+    const QJsonValue body = QJsonDocument::fromJson(QStringLiteral("[%1]").arg(bodyJson).toUtf8()).array().at(0);
+    const QUrl page = m_webView->homePage().url();
+    const PageClassifier::Kind kind = m_neighbours.web.pages.classify(page);
+    if (name == QLatin1String("PlaySound")) {
+        if (!BridgeTrust::mayOfferFile(kind)) {
+            AppLog("File offer of a page that may not ask, not taken: %s", qUtf8Printable(page.toDisplayString()));
+            return;
+        }
+        if (body.isString())
+            m_neighbours.web.downloads.downloadFile(body.toString());
+        return;
+    }
+    if (name != QLatin1String("CefViewQuery"))
+        return;
+    const QJsonValue request = body.toObject().value(QLatin1String("request"));
+    if (!request.isString()) {
+        AppLog("Page request without a request text, not answered");
+        return;
+    }
+    if (!BridgeTrust::mayAsk(kind, request.toString())) {
+        AppLog("Page request of a page that may not ask it, not answered: %s from %s",
+            qUtf8Printable(request.toString()), qUtf8Printable(page.toDisplayString()));
+        return;
+    }
+    const QString callBack = body.toObject().value(QLatin1String("onSuccess")).toString();
+    const QString text = request.toString();
+    if (!ApplicationManager::isAsynchronous(text)) {
+        injectJsCode(m_neighbours.bridge.getCustomPortContentWith(text), callBack);
+        return;
+    }
+    QPointer<HomeContentView> self(this);
+    const quint64 generation = m_pageGeneration;
+    m_neighbours.bridge.getCustomPortContentWith(text, [self, generation, callBack](bool, const QString &answer) {
+        if (!self)
+            return;
+        if (self->m_pageGeneration != generation) {
+            AppLog("Answer for a page that has navigated since, dropped: %s", qUtf8Printable(callBack));
+            return;
+        }
+        self->injectJsCode(answer, callBack);
+    });
+}

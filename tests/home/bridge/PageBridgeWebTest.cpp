@@ -1,0 +1,378 @@
+#include "base/util/NotificationCenter.h"
+#include "device/config/MKeyManager.h"
+#include "home/bridge/ApplicationManager.h"
+#include "home/bridge/BridgeRouter.h"
+#include "home/bridge/CoreRequests.h"
+#include "home/bridge/HomeContentView.h"
+#include "home/ports/PageFileChooser.h"
+#include "home/web/HomeBasePage.h"
+#include "home/web/HomeBaseWebView.h"
+#include "home/web/LocalHtmlManager.h"
+#include "home/web/PageClassifier.h"
+#include "tests/home/web/WebViewHarness.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/StdoutCapture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+class PendingChooser : public PageFileChooser
+{
+public:
+    void chooseItem(std::function<void(const QString &target)> chosen) override
+    {
+        pending.push_back(std::move(chosen));
+    }
+    std::vector<std::function<void(const QString &)>> pending;
+};
+
+QString quoted(const QString &text)
+{
+    const QByteArray json = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+QUrl localPage(const QString &package)
+{
+    return QUrl::fromLocalFile(AppPaths::resourcePath(QStringLiteral("pages/%1/index.html").arg(package)));
+}
+
+// Page containers of the application over the real bridge: the dispatcher with the requests
+// it answers itself, the pages' classifier, and a configured web tab served on 127.0.0.1.
+class PageBridge : public ::testing::Test
+{
+protected:
+    PageBridge()
+    {
+        EXPECT_TRUE(server.listen());
+        EXPECT_TRUE(otherServer.listen());
+        const testsupport::CannedReply page { .contentType = "text/html", .body = "<p id=page>page</p>" };
+        for (testsupport::HttpTestServer *each : { &server, &otherServer }) {
+            each->setReply("GET", QStringLiteral("/tab"), page);
+            each->setReply("GET", QStringLiteral("/frame"),
+                { .contentType = "text/html",
+                    .body = "<script>var r='';try{window.webkit.messageHandlers.CefViewQuery.postMessage("
+                            "{request:'app/userArea',onSuccess:'got'});r='posted';}catch(e){r='no bridge';}"
+                            "parent.postMessage(r+(typeof qt),'*');</script>" });
+        }
+        const QByteArray tabs = QJsonDocument(
+            QJsonObject { { QStringLiteral("devTab"),
+                QJsonArray { QJsonObject { { QStringLiteral("tabName"), QStringLiteral("tab") },
+                    { QStringLiteral("url"), server.url(QStringLiteral("/tab")).toString() },
+                    { QStringLiteral("hidden"),
+                        0 } } } } }).toJson(QJsonDocument::Compact);
+        scene = std::make_unique<testsupport::WebScene>(tabs);
+        scene->session.mouseInfoItem()->power = 85;
+        scene->session.setUserToken(QStringLiteral("token-7"));
+        registerCoreRequests(router, scene->session, notifications);
+        keys = std::make_unique<MKeyManager>(scene->defaults, scene->config);
+        manager = std::make_unique<ApplicationManager>(ApplicationManager::Neighbours {
+            .router = router, .language = scene->language, .keys = *keys, .fileChooser = chooser });
+        context = std::make_unique<HomeWebContext>(HomeWebContext { .profile = testsupport::WebViewHarness::profile(),
+            .downloads = scene->downloads,
+            .fileDialogs = scene->fileDialogs,
+            .workspace = scene->workspace,
+            .rules = scene->rules,
+            .pages = scene->classifier,
+            .language = scene->language,
+            .session = scene->session });
+    }
+
+    std::unique_ptr<HomeContentView> container()
+    {
+        auto view = std::make_unique<HomeContentView>(HomeContentView::Neighbours {
+            .web = *context, .bridge = *manager, .notifications = notifications, .session = scene->session });
+        view->resize(900, 600);
+        view->show();
+        return view;
+    }
+
+    static bool load(HomeContentView &view, const QUrl &url)
+    {
+        QSignalSpy finished(&view.webView().homePage(), &QWebEnginePage::loadFinished);
+        view.webView().load(url);
+        return testsupport::processEventsUntil([&] { return !finished.isEmpty(); }, 20000)
+            && finished.last().at(0).toBool();
+    }
+
+    static QVariant run(HomeContentView &view, const QString &script,
+        QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld)
+    {
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        view.webView().homePage().runJavaScript(script, world, [answer](const QVariant &value) { *answer = value; });
+        testsupport::processEventsUntil([&] { return answer->has_value(); }, 10000);
+        return answer->value_or(QVariant());
+    }
+
+    static bool waitFor(HomeContentView &view, const QString &condition, int timeoutMs = 10000)
+    {
+        return testsupport::processEventsUntil(
+            [&] { return run(view, QStringLiteral("!!(%1)").arg(condition)).toBool(); }, timeoutMs);
+    }
+
+    // Posts the request with a callback that keeps the envelope in window.__answers[key].
+    static void post(HomeContentView &view, const QString &request, const QString &key)
+    {
+        run(view,
+            QStringLiteral("window.__answers = window.__answers || {};"
+                           "window[%2] = function (e) { window.__answers[%2] = e; };"
+                           "window.webkit.messageHandlers.CefViewQuery.postMessage({request: %1, onSuccess: %2});")
+                .arg(quoted(request), quoted(key)));
+    }
+
+    static QJsonValue answerOf(HomeContentView &view, const QString &key)
+    {
+        const QVariant value
+            = run(view, QStringLiteral("JSON.stringify((window.__answers || {})[%1])").arg(quoted(key)));
+        if (!value.isValid() || value.toString().isEmpty())
+            return QJsonValue::Undefined;
+        return QJsonDocument::fromJson(QStringLiteral("[%1]").arg(value.toString()).toUtf8()).array().at(0);
+    }
+
+    // Whether the request is answered within the time; the answer lands in window.__answers.
+    static bool answered(HomeContentView &view, const QString &request, int timeoutMs = 5000)
+    {
+        const QString key = QStringLiteral("k%1").arg(qHash(request));
+        post(view, request, key);
+        return testsupport::processEventsUntil([&] { return !answerOf(view, key).isUndefined(); }, timeoutMs);
+    }
+
+    testsupport::HttpTestServer server;
+    testsupport::HttpTestServer otherServer;
+    std::unique_ptr<testsupport::WebScene> scene;
+    NotificationCenter notifications;
+    BridgeRouter router;
+    std::unique_ptr<MKeyManager> keys;
+    PendingChooser chooser;
+    std::unique_ptr<ApplicationManager> manager;
+    std::unique_ptr<HomeWebContext> context;
+};
+
+TEST_F(PageBridge, ALocalPageReadsTheBatteryTokenAndUserAreaFromTheApplication)
+{
+    auto view = container();
+    ASSERT_TRUE(load(*view, localPage(QStringLiteral("deskloom_test"))));
+    run(*view,
+        QStringLiteral("Promise.all([Kit.request('device/getBatteryValue'), Kit.request('device/deviceToken'),"
+                       "Kit.request('app/userArea')]).then(function (v) { window.__read = JSON.stringify(v); })"));
+    ASSERT_TRUE(waitFor(*view, QStringLiteral("window.__read")));
+    const QJsonArray envelopes
+        = QJsonDocument::fromJson(run(*view, QStringLiteral("window.__read")).toString().toUtf8()).array();
+    ASSERT_EQ(envelopes.size(), 3);
+    EXPECT_EQ(envelopes[0].toObject(),
+        (QJsonObject { { "message", QStringLiteral("获取成功") }, { "code", 0 },
+            { "data", QJsonObject { { "batteryValue", "85.00" } } }, { "request", "device/getBatteryValue" } }));
+    EXPECT_EQ(envelopes[1].toObject().value("data"), (QJsonObject { { "deviceToken", "token-7" } }));
+    EXPECT_EQ(envelopes[2].toObject().value("data"), (QJsonArray { "111", "222" }));
+}
+
+TEST_F(PageBridge, TheChooserAnswersJsonTextAndACancelledOneNothing)
+{
+    auto view = container();
+    ASSERT_TRUE(load(*view, localPage(QStringLiteral("deskloom_test"))));
+    post(*view, QStringLiteral("operation/openDialog"), QStringLiteral("chosen"));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return chooser.pending.size() == 1; }));
+    chooser.pending.front()(QStringLiteral("file:///home/u/notes.txt"));
+    ASSERT_TRUE(
+        testsupport::processEventsUntil([&] { return !answerOf(*view, QStringLiteral("chosen")).isUndefined(); }));
+    const QJsonValue data = answerOf(*view, QStringLiteral("chosen")).toObject().value("data");
+    ASSERT_TRUE(data.isString());
+    EXPECT_EQ(QJsonDocument::fromJson(data.toString().toUtf8()).object(),
+        (QJsonObject { { "path", "file:///home/u/notes.txt" } }));
+
+    post(*view, QStringLiteral("operation/openDialog"), QStringLiteral("cancelled"));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return chooser.pending.size() == 2; }));
+    chooser.pending.clear();
+    testsupport::processEventsFor(1000);
+    EXPECT_TRUE(answerOf(*view, QStringLiteral("cancelled")).isUndefined());
+}
+
+TEST_F(PageBridge, AnAnswerForAPageThatHasNavigatedSinceIsDropped)
+{
+    auto view = container();
+    ASSERT_TRUE(load(*view, localPage(QStringLiteral("deskloom_test"))));
+    post(*view, QStringLiteral("operation/openDialog"), QStringLiteral("late"));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return chooser.pending.size() == 1; }));
+    ASSERT_TRUE(load(*view, localPage(QStringLiteral("common"))));
+    run(*view, QStringLiteral("window.late = function (e) { window.__late = e; };"));
+    testsupport::StdoutCapture log;
+    chooser.pending.front()(QStringLiteral("file:///home/u/late.txt"));
+    testsupport::processEventsFor(500);
+    EXPECT_FALSE(run(*view, QStringLiteral("!!window.__late")).toBool());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("navigated since")));
+}
+
+TEST_F(PageBridge, EveryLiveContainerGetsThePushes)
+{
+    auto first = container();
+    auto second = container();
+    for (HomeContentView *view : { first.get(), second.get() }) {
+        ASSERT_TRUE(load(*view, localPage(QStringLiteral("deskloom_test"))));
+        run(*view,
+            QStringLiteral("window.updateBattery = function (v) { window.__battery = v; };"
+                           "window.onDeviceCallback = function (e) { window.__clock = JSON.stringify(e); };"
+                           "window.setLang = function (c) { window.__lang = c; };"));
+    }
+    notifications.post(QStringLiteral("RefreshPowerNotification"));
+    notifications.post(QStringLiteral("CheckServerTimeInterval"));
+    notifications.post(QStringLiteral("RefreshLanguageNotification"));
+    for (HomeContentView *view : { first.get(), second.get() }) {
+        ASSERT_TRUE(waitFor(*view, QStringLiteral("window.__battery && window.__clock && window.__lang")));
+        EXPECT_EQ(run(*view, QStringLiteral("window.__battery")).toString(), QStringLiteral("85.000000"));
+        EXPECT_EQ(run(*view, QStringLiteral("window.__lang")).toString(), scene->language.readWebLanguageCode());
+        const QJsonObject clock
+            = QJsonDocument::fromJson(run(*view, QStringLiteral("window.__clock")).toString().toUtf8()).object();
+        EXPECT_EQ(clock.value("request").toString(), QStringLiteral("operation/oneKeyDetect"));
+        EXPECT_EQ(QJsonDocument::fromJson(clock.value("data").toString().toUtf8()).object(),
+            (QJsonObject { { "desc", "" }, { "deviceCode", 0 }, { "deviceError", 3 } }));
+    }
+}
+
+TEST_F(PageBridge, WhoMayAskDependsOnTheMainFramesCurrentAddress)
+{
+    auto view = container();
+    const QUrl configured = server.url(QStringLiteral("/tab"));
+    const QUrl other = otherServer.url(QStringLiteral("/tab"));
+    struct Step {
+        const char *name;
+        QUrl page;
+        const char *request;
+        bool answered;
+    };
+    const Step steps[] = {
+        { "local page, a local action", localPage(QStringLiteral("deskloom_test")), "app/sendEmail?content=x", true },
+        { "configured origin, allowed", configured, "app/userArea", true },
+        { "configured origin, acts on this machine", configured, "app/appSetting", false },
+        { "other origin on 127.0.0.1", other, "app/userArea", false },
+        // Back on the configured page, then navigated elsewhere: the current address counts.
+        { "configured page navigated elsewhere", configured, "", true },
+        { "", other, "device/getBatteryValue", false },
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(load(*view, step.page));
+        if (QByteArray(step.request).isEmpty())
+            continue;
+        testsupport::StdoutCapture log;
+        EXPECT_EQ(answered(*view, QString::fromLatin1(step.request), step.answered ? 5000 : 1500), step.answered);
+        if (!step.answered) {
+            EXPECT_EQ(log.text().count(QStringLiteral("not answered")), 1) << log.text().toStdString();
+        }
+    }
+}
+
+TEST_F(PageBridge, ACrossOriginFrameInALocalPageCannotReachTheBridge)
+{
+    // The shipped pages allow no frames: a local page of a pages folder of the test's own.
+    const QString pages = testsupport::makeTemporaryFolder(QStringLiteral("frame-pages"));
+    ASSERT_TRUE(QDir().mkpath(pages + QStringLiteral("/probe")));
+    QFile index(pages + QStringLiteral("/probe/index.html"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("<!doctype html><body><p>probe</p></body>");
+    index.close();
+    LocalHtmlManager localPages(scene->config, pages);
+    PageClassifier classifier(scene->config, localPages);
+    HomeWebContext frameContext = *context;
+    const HomeWebContext withProbe { .profile = frameContext.profile,
+        .downloads = frameContext.downloads,
+        .fileDialogs = frameContext.fileDialogs,
+        .workspace = frameContext.workspace,
+        .rules = frameContext.rules,
+        .pages = classifier,
+        .language = frameContext.language,
+        .session = frameContext.session };
+    HomeContentView view(
+        { .web = withProbe, .bridge = *manager, .notifications = notifications, .session = scene->session });
+    view.show();
+    // Local pages may not load remote content at all; lifted here so that a remote frame exists.
+    view.webView().homePage().settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    const QUrl probe = QUrl::fromLocalFile(pages + QStringLiteral("/probe/index.html"));
+    ASSERT_EQ(classifier.classify(probe), PageClassifier::Kind::LocalPage);
+    ASSERT_TRUE(load(view, probe));
+    ASSERT_TRUE(answered(view, QStringLiteral("app/userArea")));
+
+    testsupport::StdoutCapture log;
+    run(view,
+        QStringLiteral("window.addEventListener('message', function (e) { window.__frame = String(e.data); });"
+                       "window.got = function () { window.__frameAnswered = true; };"
+                       "var f = document.createElement('iframe'); f.src = %1; document.body.appendChild(f);")
+            .arg(quoted(otherServer.url(QStringLiteral("/frame")).toString())));
+    ASSERT_TRUE(waitFor(view, QStringLiteral("window.__frame")));
+    EXPECT_EQ(run(view, QStringLiteral("window.__frame")).toString(), QStringLiteral("no bridgeundefined"));
+    testsupport::processEventsFor(500);
+    EXPECT_FALSE(run(view, QStringLiteral("!!window.__frameAnswered")).toBool());
+    EXPECT_FALSE(log.text().contains(QStringLiteral("requestUrl ==")));
+}
+
+TEST_F(PageBridge, ACallbackThatIsNoFunctionNameIsNotCalled)
+{
+    auto view = container();
+    ASSERT_TRUE(load(*view, localPage(QStringLiteral("deskloom_test"))));
+    testsupport::StdoutCapture log;
+    run(*view,
+        QStringLiteral("window.x = function () { window.__called = true; };"
+                       "window.webkit.messageHandlers.CefViewQuery.postMessage("
+                       "{request: 'app/userArea', onSuccess: 'alert(1);x'});"));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return log.text().contains(QStringLiteral("not called")); }));
+    testsupport::processEventsFor(300);
+    EXPECT_FALSE(run(*view, QStringLiteral("!!window.__called")).toBool());
+    // A dotted path is a name.
+    run(*view,
+        QStringLiteral("window.ns = { cb: function (e) { window.__dotted = e.data; } };"
+                       "window.webkit.messageHandlers.CefViewQuery.postMessage("
+                       "{request: 'app/userArea', onSuccess: 'ns.cb'});"));
+    EXPECT_TRUE(waitFor(*view, QStringLiteral("window.__dotted && window.__dotted[1] === '222'")));
+}
+
+TEST_F(PageBridge, TheChannelObjectIsOutOfThePagesReachAndSurvivesItsOtherMembers)
+{
+    auto view = container();
+    ASSERT_TRUE(load(*view, localPage(QStringLiteral("deskloom_test"))));
+    EXPECT_EQ(run(*view, QStringLiteral("typeof qt")).toString(), QStringLiteral("undefined"));
+
+    // Even a script in the channel's own world that calls the object's inherited members
+    // leaves the bridge working.
+    QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    ASSERT_TRUE(channelScript.open(QIODevice::ReadOnly));
+    run(*view,
+        QString::fromUtf8(channelScript.readAll())
+            + QStringLiteral("new QWebChannel(qt.webChannelTransport, function (channel) {"
+                             "  var o = channel.objects.deskloomBridge; o.objectName = 'x'; o.deleteLater();"
+                             "  if (o.destroyed) o.destroyed.connect(function () {});"
+                             "  o.CefViewQuery('not json'); o.CefViewQuery('[1]'); o.PlaySound('{}'); });"),
+        QWebEngineScript::ApplicationWorld);
+    testsupport::processEventsFor(500);
+    EXPECT_TRUE(answered(*view, QStringLiteral("app/userArea")));
+}
+
+TEST_F(PageBridge, RequestsPostedBeforeTheChannelIsUpAreAnswered)
+{
+    auto view = container();
+    QWebEngineScript early;
+    early.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    early.setWorldId(QWebEngineScript::MainWorld);
+    early.setSourceCode(QStringLiteral("window.early = function (e) { window.__early = e.data; };"
+                                       "window.webkit.messageHandlers.CefViewQuery.postMessage("
+                                       "{request: 'device/getIsFirstOpenedStatus', onSuccess: 'early'});"));
+    view->webView().homePage().scripts().insert(early);
+    ASSERT_TRUE(load(*view, localPage(QStringLiteral("deskloom_test"))));
+    EXPECT_TRUE(waitFor(*view, QStringLiteral("window.__early && window.__early.isFirstOpened === 0")));
+}
+
+} // namespace
