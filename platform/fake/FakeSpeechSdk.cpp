@@ -68,77 +68,77 @@ void FakePushAudioInputStream::releaseWrites()
     m_changed.notify_all();
 }
 
-void FakeSpeechRecognizer::addRecognizingEventHandler(std::function<void(const QString &)> handler)
+void FakeSPXSpeechRecognizer::addRecognizingEventHandler(std::function<void(const QString &)> handler)
 {
     const std::lock_guard lock(m_mutex);
     m_recognizing = std::move(handler);
 }
 
-void FakeSpeechRecognizer::addRecognizedEventHandler(std::function<void(SPXResultReason, const QString &)> handler)
+void FakeSPXSpeechRecognizer::addRecognizedEventHandler(std::function<void(SPXResultReason, const QString &)> handler)
 {
     const std::lock_guard lock(m_mutex);
     m_recognized = std::move(handler);
 }
 
-void FakeSpeechRecognizer::addCanceledEventHandler(std::function<void(const QString &)> handler)
+void FakeSPXSpeechRecognizer::addCanceledEventHandler(std::function<void(const QString &)> handler)
 {
     const std::lock_guard lock(m_mutex);
     m_canceled = std::move(handler);
 }
 
-void FakeSpeechRecognizer::addSessionStoppedEventHandler(std::function<void()> handler)
+void FakeSPXSpeechRecognizer::addSessionStoppedEventHandler(std::function<void()> handler)
 {
     const std::lock_guard lock(m_mutex);
     m_sessionStopped = std::move(handler);
 }
 
-void FakeSpeechRecognizer::startContinuousRecognition()
+void FakeSPXSpeechRecognizer::startContinuousRecognition()
 {
     const std::lock_guard lock(m_mutex);
     m_running = true;
 }
 
-void FakeSpeechRecognizer::stopContinuousRecognition()
+void FakeSPXSpeechRecognizer::stopContinuousRecognition()
 {
     const std::lock_guard lock(m_mutex);
     m_running = false;
 }
 
-void FakeSpeechRecognizer::recognizing(const QString &text)
+void FakeSPXSpeechRecognizer::recognizing(const QString &text)
 {
     const std::lock_guard lock(m_mutex);
     if (m_recognizing)
         m_recognizing(text);
 }
 
-void FakeSpeechRecognizer::recognized(SPXResultReason reason, const QString &text)
+void FakeSPXSpeechRecognizer::recognized(SPXResultReason reason, const QString &text)
 {
     const std::lock_guard lock(m_mutex);
     if (m_recognized)
         m_recognized(reason, text);
 }
 
-void FakeSpeechRecognizer::canceled(const QString &errorDetails)
+void FakeSPXSpeechRecognizer::canceled(const QString &errorDetails)
 {
     const std::lock_guard lock(m_mutex);
     if (m_canceled)
         m_canceled(errorDetails);
 }
 
-void FakeSpeechRecognizer::sessionStopped()
+void FakeSPXSpeechRecognizer::sessionStopped()
 {
     const std::lock_guard lock(m_mutex);
     if (m_sessionStopped)
         m_sessionStopped();
 }
 
-bool FakeSpeechRecognizer::isRunning() const
+bool FakeSPXSpeechRecognizer::isRunning() const
 {
     const std::lock_guard lock(m_mutex);
     return m_running;
 }
 
-int FakeSpeechRecognizer::handlerCount() const
+int FakeSPXSpeechRecognizer::handlerCount() const
 {
     const std::lock_guard lock(m_mutex);
     return int(bool(m_recognizing)) + int(bool(m_recognized)) + int(bool(m_canceled)) + int(bool(m_sessionStopped));
@@ -164,7 +164,7 @@ std::unique_ptr<SPXPushAudioInputStream> FakeSpeechSdk::pushAudioInputStream()
 std::unique_ptr<SPXSpeechRecognizer> FakeSpeechSdk::speechRecognizer(
     SPXSpeechConfiguration &, const SPXAudioConfiguration &audio)
 {
-    auto recognizer = std::make_unique<FakeSpeechRecognizer>();
+    auto recognizer = std::make_unique<FakeSPXSpeechRecognizer>();
     lastRecognizer = recognizer.get();
     streamOfLastRecognizer = &audio.stream;
     return recognizer;

@@ -41,7 +41,7 @@ private:
 };
 
 // A recogniser whose events the test fires, from whatever thread it likes.
-class FakeSpeechRecognizer : public SPXSpeechRecognizer
+class FakeSPXSpeechRecognizer : public SPXSpeechRecognizer
 {
 public:
     void addRecognizingEventHandler(std::function<void(const QString &)> handler) override;
@@ -88,7 +88,7 @@ public:
     // Owned by the engine; valid while it keeps them.
     Configuration *lastConfiguration = nullptr;
     FakePushAudioInputStream *lastStream = nullptr;
-    FakeSpeechRecognizer *lastRecognizer = nullptr;
+    FakeSPXSpeechRecognizer *lastRecognizer = nullptr;
     SPXPushAudioInputStream *streamOfLastRecognizer = nullptr;
     QStringList subscriptions; // "key@region" of every configuration asked for
 };

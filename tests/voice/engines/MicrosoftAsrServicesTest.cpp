@@ -58,7 +58,7 @@ TEST_F(MicrosoftEngine, TheSdksEventsReachTheDelegateAsTheirKindSays)
 {
     struct Case {
         const char *name;
-        std::function<void(platform::FakeSpeechRecognizer &)> fire;
+        std::function<void(platform::FakeSPXSpeechRecognizer &)> fire;
         bool punctuation;
         QList<Result> delivered;
         const char *log;
