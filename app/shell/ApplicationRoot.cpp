@@ -140,6 +140,15 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
         .pages = m_pageClassifier,
         .language = m_language,
         .session = m_session }
+    , m_firmwareWindowBinding({ .engine = m_firmwareUpdate,
+          .usb = m_usb,
+          .bluetooth = m_bluetooth,
+          .bluetoothManager = m_bluetoothManager,
+          .session = m_session,
+          .files = m_documentFiles,
+          .settings = m_settings,
+          .mainWindow = m_delegate })
+    , m_homeViewController(m_firmwareWindowBinding)
 {
     // A full load may bring the identifications that tell where the mouse's audio comes from.
     m_config.setFullLoadListener([this] { m_parser.setUsbAudioInputMode(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/bindings/AppWindowsBinding.h"
+#include "app/bindings/FirmwareUpdateWindowBinding.h"
 #include "app/bindings/KeyActionBinding.h"
 #include "app/bindings/SpeechPanelBinding.h"
 #include "app/bindings/SystemPermissionsBinding.h"
@@ -46,6 +47,7 @@
 #include "home/web/LocalHtmlManager.h"
 #include "home/web/NavigationRules.h"
 #include "home/web/PageClassifier.h"
+#include "home/window/HomeViewController.h"
 #include "keys/PressEventManager.h"
 #include "keys/RVActionManager.h"
 #include "keys/SystemPermissions.h"
@@ -93,6 +95,7 @@ public:
 
     AppDelegate &delegate() { return m_delegate; }
     StartupServices &startupServices() { return m_startup; }
+    HomeViewController &homeViewController() { return m_homeViewController; }
 
 private:
     ServiceSettings m_settings;
@@ -201,4 +204,7 @@ private:
     SharedInstance<HomeWebProfile>::Registration m_webProfileRegistration { m_webProfile };
     HomeWebContext m_webContext;
     SharedInstance<HomeWebContext>::Registration m_webContextRegistration { m_webContext };
+    // The main window's content; nothing asks it for its firmware-update window.
+    FirmwareUpdateWindowBinding m_firmwareWindowBinding;
+    HomeViewController m_homeViewController;
 };
