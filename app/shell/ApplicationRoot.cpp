@@ -169,6 +169,15 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
     , m_pageFileChooser(m_commands)
     , m_applicationManager(
           { .router = m_bridgeRouter, .language = m_language, .keys = m_keys, .fileChooser = m_pageFileChooser })
+    , m_firmwareWindowBinding({ .engine = m_firmwareUpdate,
+          .usb = m_usb,
+          .bluetooth = m_bluetooth,
+          .bluetoothManager = m_bluetoothManager,
+          .session = m_session,
+          .files = m_documentFiles,
+          .settings = m_settings,
+          .mainWindow = m_delegate })
+    , m_homeViewController(m_firmwareWindowBinding)
 {
     registerCoreRequests(m_bridgeRouter, m_session, m_notifications);
     // A full load may bring the identifications that tell where the mouse's audio comes from.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/bindings/AppWindowsBinding.h"
+#include "app/bindings/FirmwareUpdateWindowBinding.h"
 #include "app/bindings/KeyActionBinding.h"
 #include "app/bindings/PageFileChooserBinding.h"
 #include "app/bindings/SpeechPanelBinding.h"
@@ -48,6 +49,7 @@
 #include "home/web/LocalHtmlManager.h"
 #include "home/web/NavigationRules.h"
 #include "home/web/PageClassifier.h"
+#include "home/window/HomeViewController.h"
 #include "keys/PressEventManager.h"
 #include "keys/RVActionManager.h"
 #include "keys/SystemPermissions.h"
@@ -99,6 +101,7 @@ public:
 
     AppDelegate &delegate() { return m_delegate; }
     StartupServices &startupServices() { return m_startup; }
+    HomeViewController &homeViewController() { return m_homeViewController; }
 
 private:
     ServiceSettings m_settings;
@@ -219,4 +222,7 @@ private:
     PageFileChooserBinding m_pageFileChooser;
     ApplicationManager m_applicationManager;
     SharedInstance<ApplicationManager>::Registration m_applicationManagerRegistration { m_applicationManager };
+    // The main window's content; nothing asks it for its firmware-update window.
+    FirmwareUpdateWindowBinding m_firmwareWindowBinding;
+    HomeViewController m_homeViewController;
 };

@@ -176,6 +176,7 @@ void OTAManagerTest::start(qint64 transport)
 {
     quint64 startNumber = 0;
     QByteArray image;
+    QByteArray digest;
     OTAManagerTestDelegate *observer = nullptr;
     {
         // A start restarts a running update: the answers and time-outs of the old one
@@ -189,13 +190,14 @@ void OTAManagerTest::start(qint64 transport)
         ++m_answerGeneration;
         m_image = m_binData;
         image = m_image;
+        digest = m_binSha256;
         observer = m_delegate;
     }
     if (observer)
         observer->onOTAUpdateStart(*this);
 
     // The image is read once and checked before anything reaches the device.
-    const std::optional<OTAUpdateError> refused = refusal(image);
+    const std::optional<OTAUpdateError> refused = imageRefusal(image, digest);
     const quint32 checkValue = refused ? 0 : YSKBinFileCheck::crc32ForBinFile(image);
     otaThread();
     std::lock_guard locker(m_mutex);
@@ -211,18 +213,13 @@ void OTAManagerTest::start(qint64 transport)
     m_threadTarget->poke();
 }
 
-std::optional<OTAUpdateError> OTAManagerTest::refusal(const QByteArray &image) const
+std::optional<OTAUpdateError> OTAManagerTest::imageRefusal(const QByteArray &image, const QByteArray &digest) const
 {
     const int cap = m_settings.intValue(kImageCapSetting, kDefaultImageCap);
     if (image.size() > cap)
         return errorWithCode(OtaErrorCode::ImageTooLarge, QStringLiteral("firmware image too large"));
     if (!checkBinValidate(image))
         return errorWithCode(OtaErrorCode::ImageWithoutMarker, QStringLiteral("firmware image marker missing"));
-    QByteArray digest;
-    {
-        std::lock_guard locker(m_mutex);
-        digest = m_binSha256;
-    }
     if (!digest.isEmpty() && QCryptographicHash::hash(image, QCryptographicHash::Sha256) != digest)
         return errorWithCode(OtaErrorCode::ImageDigestMismatch, QStringLiteral("firmware image digest mismatch"));
     return std::nullopt;

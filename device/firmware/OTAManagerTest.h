@@ -85,6 +85,9 @@ public:
     void resetOTAStatus();
     // Longer than 363 bytes, with "QRRQ" at byte 359.
     static bool checkBinValidate(QByteArrayView image);
+    // Why a start would refuse the image (size cap, marker, SHA-256 digest when one is
+    // given); none when it passes.
+    std::optional<OTAUpdateError> imageRefusal(const QByteArray &image, const QByteArray &sha256) const;
     // Writes the bytes in pieces of 20 to the given characteristic.
     void sendMsgWithSubPackage(
         const QByteArray &bytes, const QString &peripheral, const platform::BleCharacteristic &characteristic);
@@ -112,7 +115,6 @@ private:
 
     // The members with a name ending in Locked need m_mutex held.
     void start(qint64 transport);
-    std::optional<OTAUpdateError> refusal(const QByteArray &image) const;
     void runFirstStep();
     void stepLocked(const std::optional<QByteArray> &answer);
     void _sendBaseAddrCmdLocked();

@@ -1,12 +1,14 @@
 #include "app/shell/ApplicationRoot.h"
 #include "base/storage/OrvSqliteTables.h"
 #include "base/util/SharedInstance.h"
+#include "home/ports/FirmwareUpdateWindow.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeAppearanceSource.h"
 #include "platform/fake/FakeAudioInput.h"
 #include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeFileDialogs.h"
 #include "platform/fake/FakeHidBackend.h"
+#include "tests/device/firmware/ScriptedFlashDevice.h"
 #include "tests/device/usb/UsbLinkHarness.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
@@ -14,12 +16,15 @@
 #include "tests/support/ReportFixtures.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestTls.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +196,51 @@ TEST_F(ApplicationRootTest, FirmwareUpdateGoesToTheLoaderOfTheUsbLinkAndEndsWhen
     EXPECT_TRUE(testsupport::processEventsUntil([&observer] { return !observer.codes.isEmpty(); }));
     EXPECT_EQ(observer.codes, QList<int> { OtaErrorCode::LinkLost });
     engine.setDelegate(nullptr);
+}
+
+// Nothing makes the firmware-update window; asked for through the main window's content, it
+// downloads an image and writes it to the loader of the root's USB link.
+TEST_F(ApplicationRootTest, FirmwareUpdateWindowDrivenThroughTheMainWindowContentUpdatesTheLoader)
+{
+    testsupport::HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    testsupport::ScopedSettings settings(
+        { { QStringLiteral("tls/extraCaCertificates"), testsupport::testTlsMaterial().caCertificatePath } });
+    const QByteArray image = testsupport::markedImage(1000, 9);
+    server.setReply("GET", QStringLiteral("/fw/m.bin"), { .contentType = "application/octet-stream", .body = image });
+    ApplicationRoot root(platform, paths());
+    testsupport::ManualScheduler scheduler;
+    testsupport::ScopedScheduler schedulerScope { scheduler };
+    root.startupServices().startDeviceLinks();
+    const QString loader = QStringLiteral("/dev/hidraw7");
+    hid().attach(testsupport::hidInterface(loader, 0x0001, 0x046A, 0x0011, 0));
+    RVUserInfoData::sharedRVUserInfoData().mouseInfoItem()->deviceConnectionMode = 1;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        EXPECT_NE(widget->objectName(), QStringLiteral("AppUpdateWindowController")) << "nothing made it";
+
+    FirmwareUpdateWindow &window = root.homeViewController().updatetWindow();
+    EXPECT_EQ(&root.homeViewController().updatetWindow(), &window);
+    window.refreshDatas({ { "url", server.httpsUrl(QStringLiteral("/fw/m.bin")).toString() }, { "version", "2" } });
+    const QString stored = RVSanboxFileManager::sharedManager().getAFilePathBasedOnAFileName(QStringLiteral("m.bin"));
+    ASSERT_TRUE(testsupport::processEventsUntil([&stored] { return QFileInfo(stored).size() == 1000; }, 10000));
+    testsupport::processEventsFor(50);
+    window.window()->findChild<QPushButton *>(QStringLiteral("sureBtn"))->click();
+    scheduler.advance(1000);
+
+    // The loader's firmware: every frame after the open frame goes to the scripted device.
+    testsupport::ScriptedFlashDevice device;
+    qsizetype answered = 1;
+    const auto *progress = window.window()->findChild<QLabel *>(QStringLiteral("progressLab"));
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] {
+            for (; answered < hid().writes.size(); ++answered) {
+                if (const auto answer = device.receive(hid().writes[answered].report.mid(1)))
+                    hid().sendInputReport(loader, answer->leftJustified(64, '\0'));
+            }
+            return progress->text() == QStringLiteral("升级完成");
+        },
+        10000));
+    EXPECT_EQ(device.flash(0x08001000, image.size()), image);
 }
 
 // Key reports reach key dispatch, which runs the voice session and its overlay.

@@ -4,23 +4,20 @@
 #include "device/firmware/YSKBinFileCheck.h"
 #include "device/usb/UsbManager.h"
 #include "platform/linux/LinuxHidBackend.h"
+#include "tests/device/firmware/EmulatedLoaderScript.h"
 #include "tests/device/firmware/ScriptedFlashDevice.h"
 #include "tests/device/protocol/NullParserNeighbours.h"
 #include "tests/device/usb/EmulatedHidBus.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/ScopedSettings.h"
 
-#include <QMutex>
-
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 namespace
 {
 
 using testsupport::EmulatedHidBus;
+using testsupport::EmulatedLoaderScript;
 using testsupport::FlashDeviceScript;
 using testsupport::markedImage;
 using testsupport::ScriptedFlashDevice;
@@ -29,60 +26,6 @@ using testsupport::waitUntil;
 constexpr int kLoaderNode = 2;
 constexpr quint32 kBase = 0x08001000;
 const EmulatedHidBus::Device kLoader { 0x046A, 0x0011, "Loader", "Boot", EmulatedHidBus::loaderDescriptor() };
-const QByteArray kOpenFrame = QByteArray::fromHex("0a000102");
-
-// The loader's firmware: reads each output report at the device end of the node, hands
-// its 64 bytes to the scripted device and writes the answer back as a 64-byte input report.
-class LoaderScript
-{
-public:
-    LoaderScript(EmulatedHidBus &bus, ScriptedFlashDevice &device)
-        : m_bus(bus)
-        , m_device(device)
-        , m_thread([this] { serve(); })
-    {
-    }
-    ~LoaderScript() { stop(); }
-
-    void stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    // Reports that were not 64 bytes after a report identifier 0.
-    int malformedReports() const { return m_malformed; }
-    int openFrames() const { return m_openFrames; }
-
-private:
-    void serve()
-    {
-        while (!m_stop) {
-            const QByteArray report = m_bus.readOutput(kLoaderNode, 65, 50);
-            if (report.isEmpty())
-                continue;
-            if (report.size() != 65 || report[0] != '\0') {
-                ++m_malformed;
-                continue;
-            }
-            const QByteArray payload = report.mid(1);
-            if (payload.startsWith(kOpenFrame)) {
-                ++m_openFrames;
-                continue;
-            }
-            if (const std::optional<QByteArray> answer = m_device.receive(payload))
-                m_bus.writeInput(kLoaderNode, answer->leftJustified(64, '\0'));
-        }
-    }
-
-    EmulatedHidBus &m_bus;
-    ScriptedFlashDevice &m_device;
-    std::atomic<bool> m_stop = false;
-    std::atomic<int> m_malformed = 0;
-    std::atomic<int> m_openFrames = 0;
-    std::thread m_thread;
-};
 
 // The USB link on the real backend and the engine over it, started as a starter does.
 struct UsbFirmwareUpdate {
@@ -132,7 +75,7 @@ protected:
 TEST_F(FirmwareUpdateOverUsb, ImageOfSeveralPagesReachesTheFlashOfTheEmulatedLoader)
 {
     ScriptedFlashDevice device;
-    LoaderScript loader(bus, device);
+    EmulatedLoaderScript loader(bus, kLoaderNode, device);
     UsbFirmwareUpdate update;
     const QByteArray image = markedImage(10000, 3);
     update.start(image);
@@ -160,7 +103,7 @@ TEST_F(FirmwareUpdateOverUsb, UnpluggingTheLoaderMidTransferEndsTheUpdate)
     FlashDeviceScript script;
     script.silentFromFrame = 20;
     ScriptedFlashDevice device(script);
-    LoaderScript loader(bus, device);
+    EmulatedLoaderScript loader(bus, kLoaderNode, device);
     testsupport::ManualScheduler scheduler;
     testsupport::ScopedScheduler schedulerScope { scheduler };
     UsbFirmwareUpdate update;
@@ -183,7 +126,7 @@ TEST_F(FirmwareUpdateOverUsb, SilentLoaderTimesOutInRealTime)
     FlashDeviceScript script;
     script.silentFromFrame = 5;
     ScriptedFlashDevice device(script);
-    LoaderScript loader(bus, device);
+    EmulatedLoaderScript loader(bus, kLoaderNode, device);
     UsbFirmwareUpdate update;
     update.start(markedImage(364));
     ASSERT_TRUE(waitUntil([&update] { return update.observer.ended(); }));
