@@ -1,14 +1,11 @@
 #include "tests/device/ble/MockBluez.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
 #include <QFile>
-
-#include <csignal>
-#include <sys/prctl.h>
 
 namespace testsupport
 {
@@ -139,38 +136,17 @@ bool MockBluez::call(
 
 bool MockBluez::startProcess(QProcess &process, const QString &program, const QStringList &arguments)
 {
-    // A test that dies takes its bus and its mock with it.
-    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    process.start(program, arguments);
-    if (process.waitForStarted(kStartTimeoutMs))
-        return true;
-    m_error = program + QStringLiteral(" does not start: ") + process.errorString();
-    return false;
+    return startChildProcess(process, program, arguments, kStartTimeoutMs, m_error);
 }
 
 bool MockBluez::readLine(QProcess &process, QString &line)
 {
-    const QDeadlineTimer deadline(kStartTimeoutMs);
-    while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(int(deadline.remainingTime()))) {
-            m_error = process.program() + QStringLiteral(" did not answer: ")
-                + QString::fromUtf8(process.readAllStandardError());
-            return false;
-        }
-    }
-    line = QString::fromUtf8(process.readLine());
-    return true;
+    return readChildLine(process, line, kStartTimeoutMs, m_error);
 }
 
 void MockBluez::stop(QProcess &process)
 {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(kStopTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(kStopTimeoutMs);
-    }
+    stopChildProcess(process, kStopTimeoutMs);
 }
 
 } // namespace testsupport

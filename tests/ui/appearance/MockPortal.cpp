@@ -1,13 +1,10 @@
 #include "tests/ui/appearance/MockPortal.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDBusMessage>
-#include <QDeadlineTimer>
 #include <QProcessEnvironment>
-
-#include <csignal>
-#include <sys/prctl.h>
 
 namespace testsupport
 {
@@ -83,38 +80,17 @@ QDBusConnection MockPortal::sessionBus() const
 
 bool MockPortal::startProcess(QProcess &process, const QString &program, const QStringList &arguments)
 {
-    // A test that dies takes its bus and its mock with it.
-    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    process.start(program, arguments);
-    if (process.waitForStarted(StartTimeoutMs))
-        return true;
-    m_error = program + QStringLiteral(" does not start: ") + process.errorString();
-    return false;
+    return startChildProcess(process, program, arguments, StartTimeoutMs, m_error);
 }
 
 bool MockPortal::readLine(QProcess &process, QString &line)
 {
-    const QDeadlineTimer deadline(StartTimeoutMs);
-    while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(int(deadline.remainingTime()))) {
-            m_error = process.program() + QStringLiteral(" did not answer: ")
-                + QString::fromUtf8(process.readAllStandardError());
-            return false;
-        }
-    }
-    line = QString::fromUtf8(process.readLine());
-    return true;
+    return readChildLine(process, line, StartTimeoutMs, m_error);
 }
 
 void MockPortal::stop(QProcess &process)
 {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(StopTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(StopTimeoutMs);
-    }
+    stopChildProcess(process, StopTimeoutMs);
 }
 
 } // namespace testsupport
