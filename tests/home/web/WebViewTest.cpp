@@ -177,7 +177,11 @@ TEST_F(WebViewNavigation, AFileInputGetsTheDesktopDialogsChoice)
     ASSERT_EQ(box.size(), 4);
     const QPoint centre(int(box[0].toDouble() + box[2].toDouble() / 2), int(box[1].toDouble() + box[3].toDouble() / 2));
     QWidget *target = web.view().focusProxy() ? web.view().focusProxy() : &web.view();
-    QTest::mouseClick(target, Qt::LeftButton, {}, centre);
+    // A click that reaches a page still busy with its first frames is lost: click again then.
+    for (int attempt = 0; attempt < 3 && scene.fileDialogs.openRequests.isEmpty(); ++attempt) {
+        QTest::mouseClick(target, Qt::LeftButton, {}, centre);
+        testsupport::processEventsUntil([&] { return !scene.fileDialogs.openRequests.isEmpty(); }, 5000);
+    }
     ASSERT_TRUE(web.waitFor(QStringLiteral("document.getElementById('file').files.length === 1")));
     EXPECT_EQ(web.run(QStringLiteral("document.getElementById('file').files[0].name")).toString(),
         QStringLiteral("notes.txt"));
