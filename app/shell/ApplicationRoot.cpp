@@ -135,18 +135,12 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .pasteboard = *platform.pasteboard,
           .speech = *platform.speechSynthesizer,
           .toast = m_toast,
-          .localized =
-              [this](const QString &text) {
-                  return NepLocalizedString::nepAppLocalizedString(text, m_language, m_stringTables);
-              } })
+          .localized = [this](const QString &text) { return localized(text); } })
     , m_sendEmail({ .settings = m_settings, .session = m_session, .toast = m_toast, .notifications = m_notifications })
     , m_checkVersion({ .settings = m_settings,
           .toast = m_toast,
           .workspace = *platform.workspace,
-          .localized =
-              [this](const QString &text) {
-                  return NepLocalizedString::nepAppLocalizedString(text, m_language, m_stringTables);
-              },
+          .localized = [this](const QString &text) { return localized(text); },
           .appVersion = QCoreApplication::applicationVersion() })
     , m_localPages(m_config, paths.resources + QStringLiteral("/pages"))
     , m_pageClassifier(m_config, m_localPages)
@@ -182,4 +176,9 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
     registerCoreRequests(m_bridgeRouter, m_session, m_notifications);
     // A full load may bring the identifications that tell where the mouse's audio comes from.
     m_config.setFullLoadListener([this] { m_parser.setUsbAudioInputMode(); });
+}
+
+QString ApplicationRoot::localized(const QString &text)
+{
+    return NepLocalizedString::nepAppLocalizedString(text, m_language, m_stringTables);
 }

@@ -57,16 +57,16 @@
 #include "translate/ports/OcrRequest.h"
 #include "translate/region/LocalEventTool.h"
 #include "translate/region/ScreenRegionSelector.h"
-#include "ui/CheckVersionHelper.h"
 #include "translate/snapshot/Snip.h"
+#include "ui/CheckVersionHelper.h"
 #include "ui/RVAuthorizeManager.h"
 #include "ui/RVToastManager.h"
 #include "ui/SendEmailManager.h"
 #include "ui/appearance/DarkModeManager.h"
 #include "voice/capture/RVAudioObjectManager.h"
 #include "voice/commands/SearchCmdManager.h"
-#include "voice/engines/RViFlyWebApiAsrService.h"
 #include "voice/engines/RVSystemAsrService.h"
+#include "voice/engines/RViFlyWebApiAsrService.h"
 #include "voice/engines/RecordingOnlyEngine.h"
 #include "voice/panels/RVSpeechViewShow.h"
 #include "voice/panels/SpeechParsingManager.h"
@@ -104,6 +104,9 @@ public:
     HomeViewController &homeViewController() { return m_homeViewController; }
 
 private:
+    // A text in the interface language, for the objects that show texts.
+    QString localized(const QString &text);
+
     ServiceSettings m_settings;
     SharedInstance<ServiceSettings>::Registration m_settingsRegistration { m_settings };
     QtScheduler m_scheduler;
