@@ -1,6 +1,8 @@
 // Offline recognition on pocketsphinx: the model's load, and the real-time factor of
 // recognising spoken English (espeak-ng, converted by sox) once the model is loaded, from
 // the first chunk to the final result. The decoding runs on the recogniser's one thread.
+// The first utterance after the load is decoded twice (the live cepstral mean is not yet
+// the speaker's) and is measured apart.
 // Run on one core:
 //   taskset -c 2 build/bench/deskloom_audio_bench --benchmark_filter=OfflineRecognition
 
@@ -31,6 +33,40 @@ void OfflineRecognition_ModelLoad(benchmark::State &state)
     }
 }
 BENCHMARK(OfflineRecognition_ModelLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void OfflineRecognition_FirstUtteranceAfterLoad(benchmark::State &state)
+{
+    QString error;
+    const QByteArray pcm
+        = voicetest::spokenPcm(voicetest::kSpokenWords, testsupport::makeTemporaryFolder("spoken"), error);
+    if (pcm.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    double seconds = 0;
+    QString finalText;
+    for (auto _ : state) {
+        platform::PocketSphinxDecoder decoder(platform::PocketSphinxDecoder::standardModelFolder());
+        if (!decoder.load(error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        decoder.startUtterance();
+        for (qsizetype offset = 0; offset < pcm.size(); offset += kChunkBytes) {
+            decoder.process(pcm.mid(offset, kChunkBytes));
+            benchmark::DoNotOptimize(decoder.hypothesis());
+        }
+        finalText = decoder.finishUtterance(pcm);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
+    }
+    const double audioSeconds = double(pcm.size()) / kBytesPerSecond;
+    state.counters["real_time_factor"] = seconds / (audioSeconds * double(state.iterations()));
+    state.SetLabel(finalText.toStdString());
+}
+BENCHMARK(OfflineRecognition_FirstUtteranceAfterLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void OfflineRecognition_RealTimeFactor(benchmark::State &state)
 {

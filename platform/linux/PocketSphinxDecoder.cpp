@@ -16,6 +16,11 @@ qsizetype wholeSamples(const QByteArray &pcm)
     return pcm.size() / 2;
 }
 
+// The live mean starts from the model's own and moves towards the speaker's at each
+// utterance's end; after about three seconds of speech the streaming pass gets the start of
+// a sentence right.
+constexpr qsizetype kSamplesBeforeTheLiveMeanHolds = 3 * 16000;
+
 } // namespace
 
 PocketSphinxDecoder::PocketSphinxDecoder(QString modelFolder)
@@ -86,6 +91,10 @@ QString PocketSphinxDecoder::hypothesis() const
 QString PocketSphinxDecoder::finishUtterance(const QByteArray &utterance)
 {
     ps_end_utt(m_decoder);
+    const bool liveMeanHolds = m_samplesLearnt >= kSamplesBeforeTheLiveMeanHolds;
+    m_samplesLearnt += wholeSamples(utterance);
+    if (liveMeanHolds)
+        return hypothesis();
     ps_start_utt(m_decoder);
     ps_process_raw(m_decoder, reinterpret_cast<const int16 *>(utterance.constData()),
         static_cast<size_t>(wholeSamples(utterance)), FALSE, TRUE);

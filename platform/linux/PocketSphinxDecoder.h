@@ -9,8 +9,8 @@ namespace platform
 {
 
 // pocketsphinx with its US English model, one utterance at a time: a streaming pass whose
-// hypothesis changes as audio comes, and a batch pass over the whole utterance for the
-// final transcription. One thread at a time.
+// hypothesis changes as audio comes and whose end gives the final transcription. One thread
+// at a time.
 class PocketSphinxDecoder
 {
 public:
@@ -32,14 +32,15 @@ public:
     void process(const QByteArray &pcm);
     // The transcription so far, lower case, no punctuation.
     QString hypothesis() const;
-    // Ends the streaming pass and decodes the utterance's audio again in one piece: its
-    // cepstral mean is then the utterance's own, which a short first utterance after the
-    // load otherwise lacks. Returns that transcription.
+    // Ends the streaming pass and returns its transcription. Until the streaming pass has
+    // learnt the speaker's cepstral mean from a few seconds of earlier speech, its start is
+    // poor: the utterance's audio is then decoded again in one piece, with its own mean.
     QString finishUtterance(const QByteArray &utterance);
 
 private:
     QString m_modelFolder;
     ps_decoder_s *m_decoder = nullptr;
+    qsizetype m_samplesLearnt = 0; // streamed since the load
 };
 
 } // namespace platform
