@@ -13,6 +13,7 @@
 #include "platform/HidBackend.h"
 #include "platform/KeySynth.h"
 #include "platform/LoginItem.h"
+#include "platform/MailTransfer.h"
 #include "platform/Pasteboard.h"
 #include "platform/Permissions.h"
 #include "platform/Reachability.h"
@@ -60,6 +61,7 @@ struct Services {
     std::unique_ptr<SpeechSynthesizer> speechSynthesizer;
     std::unique_ptr<ActiveDesktop> activeDesktop;
     std::unique_ptr<SpeechRecognizer> speechRecognizer;
+    std::unique_ptr<MailTransfer> mailTransfer;
 };
 
 Services &services();

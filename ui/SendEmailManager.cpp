@@ -1,6 +1,6 @@
 #include "ui/SendEmailManager.h"
 
-#include "base/net/SmtpsTransfer.h"
+#include "base/net/MailMessage.h"
 #include "base/net/TlsTrust.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/ServiceSettings.h"
@@ -8,6 +8,7 @@
 #include "base/util/NotificationCenter.h"
 #include "base/util/NotificationNames.h"
 #include "base/util/SharedInstance.h"
+#include "platform/MailTransfer.h"
 #include "ui/RVToastManager.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@ namespace
 constexpr int FallbackPort = 465;
 constexpr int FallbackTimeoutMs = 60000;
 
-SmtpsTransfer::Server mailServer(const ServiceSettings &settings)
+platform::MailServer mailServer(const ServiceSettings &settings)
 {
     const int timeoutMs = settings.intValue(QStringLiteral("mail/timeoutMs"), FallbackTimeoutMs);
     QByteArray authorities;
@@ -79,13 +80,13 @@ void SendEmailManager::sendEmail(
     if (isUpdateFile)
         message.attachment = logAttachment(m_dependencies.session.logFilepath());
 
-    SmtpsTransfer::initialiseLibrary();
+    platform::OutgoingMail mail = outgoingMail(message);
     const quint64 id = m_nextId++;
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     // The thread reaches back only through the context, which outlives it (the destructor
     // joins first).
-    std::thread thread([this, id, server = mailServer(settings), message = std::move(message), cancelled] {
-        const QString error = SmtpsTransfer::send(server, message, *cancelled);
+    std::thread thread([this, id, server = mailServer(settings), mail = std::move(mail), cancelled] {
+        const QString error = m_dependencies.transfer.send(server, mail, *cancelled);
         QMetaObject::invokeMethod(
             &m_mainThreadContext, [this, id, error] { finish(id, error); }, Qt::QueuedConnection);
     });

@@ -13,6 +13,11 @@ class RVToastManager;
 class RVUserInfoData;
 class ServiceSettings;
 
+namespace platform
+{
+class MailTransfer;
+}
+
 // The feedback form, mailed to the support mailbox with this run's log attached. Each call
 // sends on a thread of its own and tells the outcome on the main thread: a toast, and after
 // a success "SendEmailCloseNotification". Nothing is queued or retried.
@@ -24,6 +29,7 @@ public:
         const RVUserInfoData &session;
         RVToastManager &toast;
         NotificationCenter &notifications;
+        platform::MailTransfer &transfer;
     };
 
     static SendEmailManager &sharedSendEmailManager();

@@ -136,7 +136,11 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .speech = *platform.speechSynthesizer,
           .toast = m_toast,
           .localized = [this](const QString &text) { return localized(text); } })
-    , m_sendEmail({ .settings = m_settings, .session = m_session, .toast = m_toast, .notifications = m_notifications })
+    , m_sendEmail({ .settings = m_settings,
+          .session = m_session,
+          .toast = m_toast,
+          .notifications = m_notifications,
+          .transfer = *platform.mailTransfer })
     , m_checkVersion({ .settings = m_settings,
           .toast = m_toast,
           .workspace = *platform.workspace,

@@ -66,3 +66,12 @@ QList<QByteArray> mailHeaderLines(const MailMessage &message)
         "Subject: " + encodedHeaderText(message.subject),
     };
 }
+
+platform::OutgoingMail outgoingMail(const MailMessage &message)
+{
+    return { .senderAddress = message.senderAddress,
+        .recipient = message.recipient,
+        .headerLines = mailHeaderLines(message),
+        .htmlBody = message.htmlBody,
+        .attachment = message.attachment };
+}

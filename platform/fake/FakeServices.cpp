@@ -12,6 +12,7 @@
 #include "platform/fake/FakeHidBackend.h"
 #include "platform/fake/FakeKeySynth.h"
 #include "platform/fake/FakeLoginItem.h"
+#include "platform/fake/FakeMailTransfer.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakeReachability.h"
@@ -55,6 +56,7 @@ Services makeFakeServices()
     installed.speechSynthesizer = std::make_unique<FakeSpeechSynthesizer>();
     installed.activeDesktop = std::make_unique<FakeActiveDesktop>();
     installed.speechRecognizer = std::make_unique<FakeSpeechRecognizer>();
+    installed.mailTransfer = std::make_unique<FakeMailTransfer>();
     return installed;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/linux/BluezCentral.h"
 #include "platform/linux/ClipboardPasteboard.h"
+#include "platform/linux/CurlMailTransfer.h"
 #include "platform/linux/DesktopSession.h"
 #include "platform/linux/DesktopSettingsPanes.h"
 #include "platform/linux/DesktopWorkspace.h"
@@ -14,8 +15,8 @@
 #include "platform/linux/PocketSphinxRecognizer.h"
 #include "platform/linux/PortalAppearanceSource.h"
 #include "platform/linux/QtAudioInput.h"
-#include "platform/linux/QtSpeechSynthesizer.h"
 #include "platform/linux/QtFileDialogs.h"
+#include "platform/linux/QtSpeechSynthesizer.h"
 #include "platform/linux/RootWindowScreenCapture.h"
 #include "platform/linux/SessionScreenLock.h"
 #include "platform/linux/TrayStatusItem.h"
@@ -81,6 +82,7 @@ void installLinuxServices(const QString &desktopEntry)
     installed.speechSynthesizer = std::make_unique<QtSpeechSynthesizer>();
     installed.activeDesktop = std::make_unique<X11ActiveDesktop>();
     installed.speechRecognizer = std::make_unique<PocketSphinxRecognizer>(PocketSphinxDecoder::standardModelFolder());
+    installed.mailTransfer = std::make_unique<CurlMailTransfer>();
 }
 
 } // namespace platform

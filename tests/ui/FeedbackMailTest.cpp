@@ -4,6 +4,7 @@
 #include "base/storage/ServiceSettings.h"
 #include "base/util/NotificationCenter.h"
 #include "base/util/NotificationNames.h"
+#include "platform/linux/CurlMailTransfer.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
@@ -130,8 +131,9 @@ protected:
     RVToastManager m_toast;
     QObject m_observerContext;
     int m_closeNotifications = 0;
-    SendEmailManager m_manager { { ServiceSettings::shared(), m_session, m_toast,
-        NotificationCenter::defaultCenter() } };
+    platform::CurlMailTransfer m_transfer;
+    SendEmailManager m_manager { { ServiceSettings::shared(), m_session, m_toast, NotificationCenter::defaultCenter(),
+        m_transfer } };
 };
 
 TEST_F(FeedbackMail, MailsTheFormEscapedWithTheLogAttached)

@@ -1,11 +1,10 @@
-#include "base/net/SmtpsTransfer.h"
+#include "platform/linux/CurlMailTransfer.h"
 
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
 
-namespace SmtpsTransfer
+namespace platform
 {
 
 namespace
@@ -38,7 +37,7 @@ int abortWhenCancelled(void *cancelled, curl_off_t, curl_off_t, curl_off_t, curl
     return static_cast<const std::atomic_bool *>(cancelled)->load() ? 1 : 0;
 }
 
-Mime buildBody(CURL *easy, const MailMessage &message)
+Mime buildBody(CURL *easy, const OutgoingMail &message)
 {
     Mime mime(curl_mime_init(easy));
     const QByteArray html = message.htmlBody.toUtf8();
@@ -58,13 +57,17 @@ Mime buildBody(CURL *easy, const MailMessage &message)
 
 } // namespace
 
-void initialiseLibrary()
+CurlMailTransfer::CurlMailTransfer()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
-QString send(const Server &server, const MailMessage &message, const std::atomic_bool &cancelled)
+CurlMailTransfer::~CurlMailTransfer()
+{
+    curl_global_cleanup();
+}
+
+QString CurlMailTransfer::send(const MailServer &server, const OutgoingMail &message, const std::atomic_bool &cancelled)
 {
     Easy easy(curl_easy_init());
     if (!easy)
@@ -78,7 +81,7 @@ QString send(const Server &server, const MailMessage &message, const std::atomic
     List recipients;
     append(recipients, "<" + message.recipient.toUtf8() + ">");
     List headers;
-    for (const QByteArray &line : mailHeaderLines(message))
+    for (const QByteArray &line : message.headerLines)
         append(headers, line);
     const Mime body = buildBody(handle, message);
     char errorText[CURL_ERROR_SIZE] = {};
@@ -115,4 +118,4 @@ QString send(const Server &server, const MailMessage &message, const std::atomic
     return detail.isEmpty() ? reason : reason + QStringLiteral(": ") + detail;
 }
 
-} // namespace SmtpsTransfer
+} // namespace platform
