@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/AesCipher.h"
 #include "platform/ActiveApplication.h"
 #include "platform/AppearanceSource.h"
 #include "platform/ApplicationsDirectory.h"
@@ -62,6 +63,7 @@ struct Services {
     std::unique_ptr<ActiveDesktop> activeDesktop;
     std::unique_ptr<SpeechRecognizer> speechRecognizer;
     std::unique_ptr<MailTransfer> mailTransfer;
+    std::unique_ptr<AesCipher> aesCipher;
 };
 
 Services &services();

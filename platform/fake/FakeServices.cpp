@@ -1,10 +1,11 @@
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakeActiveApplication.h"
+#include "platform/fake/FakeActiveDesktop.h"
+#include "platform/fake/FakeAesCipher.h"
 #include "platform/fake/FakeAppearanceSource.h"
 #include "platform/fake/FakeApplicationsDirectory.h"
 #include "platform/fake/FakeAudioInput.h"
-#include "platform/fake/FakeActiveDesktop.h"
 #include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeFileDialogs.h"
 #include "platform/fake/FakeGlobalInput.h"
@@ -18,8 +19,8 @@
 #include "platform/fake/FakeReachability.h"
 #include "platform/fake/FakeScreenCapture.h"
 #include "platform/fake/FakeScreenLock.h"
-#include "platform/fake/FakeSpeechSynthesizer.h"
 #include "platform/fake/FakeSpeechRecognizer.h"
+#include "platform/fake/FakeSpeechSynthesizer.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/FakeStdioRedirect.h"
 #include "platform/fake/FakeSystemLocale.h"
@@ -57,6 +58,7 @@ Services makeFakeServices()
     installed.activeDesktop = std::make_unique<FakeActiveDesktop>();
     installed.speechRecognizer = std::make_unique<FakeSpeechRecognizer>();
     installed.mailTransfer = std::make_unique<FakeMailTransfer>();
+    installed.aesCipher = std::make_unique<FakeAesCipher>();
     return installed;
 }
 

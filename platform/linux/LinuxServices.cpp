@@ -11,6 +11,7 @@
 #include "platform/linux/LinuxReachability.h"
 #include "platform/linux/LinuxStdioRedirect.h"
 #include "platform/linux/LinuxSystemLocale.h"
+#include "platform/linux/OpenSslAesCipher.h"
 #include "platform/linux/PocketSphinxDecoder.h"
 #include "platform/linux/PocketSphinxRecognizer.h"
 #include "platform/linux/PortalAppearanceSource.h"
@@ -83,6 +84,7 @@ void installLinuxServices(const QString &desktopEntry)
     installed.activeDesktop = std::make_unique<X11ActiveDesktop>();
     installed.speechRecognizer = std::make_unique<PocketSphinxRecognizer>(PocketSphinxDecoder::standardModelFolder());
     installed.mailTransfer = std::make_unique<CurlMailTransfer>();
+    installed.aesCipher = std::make_unique<OpenSslAesCipher>();
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "device/config/AESEncryptTool.h"
 #include "tests/device/config/OpensslEnc.h"
+#include "tests/device/config/ScopedOpenSslCipher.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/StdoutCapture.h"
 
@@ -33,6 +34,7 @@ std::optional<QString> base64(const std::optional<QByteArray> &bytes)
 class AesForms : public ::testing::Test
 {
 protected:
+    ScopedOpenSslCipher m_cipher;
     const QString m_builtInKey = testsupport::randomSecret(24);
     testsupport::ScopedSettings m_settings { { { QStringLiteral("partners/aesKey"), m_builtInKey } } };
 };
@@ -180,6 +182,7 @@ TEST_F(AesForms, AnswerNothingWhenTheCipherFails)
 
 TEST(AesFormsWithoutKey, BuiltInKeyMethodsAnswerNothingAndNameTheSetting)
 {
+    ScopedOpenSslCipher cipher;
     testsupport::ScopedSettings noKey({ { QStringLiteral("partners/aesKey"), QString() } });
     testsupport::StdoutCapture output;
     EXPECT_EQ(AESEncryptTool::AES192Encrypt(QStringLiteral("x")), std::nullopt);

@@ -6,6 +6,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeHardwareAddress.h"
 #include "tests/device/config/OpensslEnc.h"
+#include "tests/device/config/ScopedOpenSslCipher.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/StdoutCapture.h"
@@ -64,6 +65,7 @@ SignedQuery splitSigned(const QString &address)
 class PartnerPageAddress : public ::testing::Test
 {
 protected:
+    ScopedOpenSslCipher m_cipher;
     PartnerPageAddress() { restore(); }
     ~PartnerPageAddress() override { hardwareAddress() = platform::FakeHardwareAddress(); }
 
