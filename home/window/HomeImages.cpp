@@ -1,8 +1,8 @@
 #include "home/window/HomeImages.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
+#include <algorithm>
 #include <functional>
 
 namespace

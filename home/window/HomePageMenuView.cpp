@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -70,8 +71,9 @@ qreal HomePageMenuView::titleWidth(const QString &title)
 
 TagButton *HomePageMenuView::buttonWithTag(int tag) const
 {
-    for (TagButton *button : m_contentView->findChildren<TagButton *>(Qt::FindDirectChildrenOnly)) {
-        if (button->tag() == tag)
+    for (QObject *child : m_contentView->children()) {
+        auto *button = dynamic_cast<TagButton *>(child);
+        if (button && button->tag() == tag)
             return button;
     }
     return nullptr;

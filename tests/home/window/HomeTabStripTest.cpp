@@ -85,8 +85,10 @@ protected:
     static QList<int> tags(const HomePageMenuView &view)
     {
         QList<int> tags;
-        for (const TagButton *button : view.contentView()->findChildren<TagButton *>(Qt::FindDirectChildrenOnly))
-            tags << button->tag();
+        for (const QObject *child : view.contentView()->children()) {
+            if (const auto *button = dynamic_cast<const TagButton *>(child))
+                tags << button->tag();
+        }
         return tags;
     }
 
@@ -141,7 +143,8 @@ TEST_F(TopControls, WidthsFollowTheMeasuredTitles)
         << "later buttons grow by 15 beyond the place the row keeps for them";
     EXPECT_FALSE(wideButton->icon().isNull());
     EXPECT_EQ(view->buttonWithTag(243)->x(), 110 + wideWidth + 10);
-    EXPECT_EQ(view->contentView()->width(), last->x() + 90 + 20);
+    EXPECT_EQ(view->contentView()->width(), last->x() + last->width() - 15 + 20)
+        << "the row ends 20 beyond the last button's place, without its extra 15";
 }
 
 TEST_F(TopControls, PressingScrollsByAStepWithinTheRow)

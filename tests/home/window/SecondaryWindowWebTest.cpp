@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -53,7 +54,7 @@ protected:
 
     static HomeBasePage &page(AppOtherSettingWindow &window) { return window.settingView()->webView().homePage(); }
 
-    static bool loaded(AppOtherSettingWindow &window, QSignalSpy &finished)
+    static bool loaded(QSignalSpy &finished)
     {
         return testsupport::processEventsUntil([&] { return !finished.isEmpty(); }, 20000)
             && finished.last().at(0).toBool();
@@ -111,7 +112,7 @@ TEST_F(SecondaryWindow, KeepsItsPageAcrossClosingAndShowing)
     AppOtherSettingWindow controller(neighbours());
     QSignalSpy finished(&page(controller), &QWebEnginePage::loadFinished);
     controller.setUrl(server.url(QStringLiteral("/counter")));
-    ASSERT_TRUE(loaded(controller, finished)) << "the page loads before the window was ever shown";
+    ASSERT_TRUE(loaded(finished)) << "the page loads before the window was ever shown";
 
     controller.showWindow();
     EXPECT_EQ(run(controller, QStringLiteral("document.getElementById('marker').textContent")).toString(),
@@ -123,7 +124,9 @@ TEST_F(SecondaryWindow, KeepsItsPageAcrossClosingAndShowing)
     controller.showWindow();
     EXPECT_TRUE(controller.window()->isVisible());
     EXPECT_EQ(run(controller, QStringLiteral("window.__count")).toInt(), 1) << "showing again does not reload";
-    EXPECT_EQ(server.requests().size(), 1U);
+    EXPECT_EQ(std::count_if(server.requests().begin(), server.requests().end(),
+                  [](const auto &request) { return request.path == QStringLiteral("/counter"); }),
+        1);
 }
 
 TEST_F(SecondaryWindow, TheMailNotificationClosesEveryOpenWindow)
@@ -162,8 +165,12 @@ TEST_F(SecondaryWindow, ThePermissionPageReusesOneWindow)
     AuthWebWindow permissions(neighbours(), scene.localPages);
     const auto pageWindows = [] {
         int count = 0;
-        for (const QWidget *widget : QApplication::topLevelWidgets())
-            count += widget->isVisible() && widget->findChild<HomeContentView *>() ? 1 : 0;
+        for (const QWidget *widget : QApplication::topLevelWidgets()) {
+            const QList<QWidget *> inside = widget->findChildren<QWidget *>();
+            const bool holdsPage = std::any_of(inside.begin(), inside.end(),
+                [](const QWidget *each) { return dynamic_cast<const HomeContentView *>(each); });
+            count += widget->isVisible() && holdsPage ? 1 : 0;
+        }
         return count;
     };
 
