@@ -176,6 +176,12 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .settings = m_settings,
           .mainWindow = m_delegate })
     , m_homeViewController(m_firmwareWindowBinding)
+    , m_permissionPage({ .content = { .web = m_webContext,
+                             .bridge = m_applicationManager,
+                             .notifications = m_notifications,
+                             .session = m_session },
+                           .settings = m_settings },
+          m_localPages)
 {
     registerCoreRequests(m_bridgeRouter, m_session, m_notifications);
     // A full load may bring the identifications that tell where the mouse's audio comes from.

@@ -49,6 +49,7 @@
 #include "home/web/LocalHtmlManager.h"
 #include "home/web/NavigationRules.h"
 #include "home/web/PageClassifier.h"
+#include "home/window/AuthWebWindow.h"
 #include "home/window/HomeViewController.h"
 #include "keys/PressEventManager.h"
 #include "keys/RVActionManager.h"
@@ -102,6 +103,7 @@ public:
     AppDelegate &delegate() { return m_delegate; }
     StartupServices &startupServices() { return m_startup; }
     HomeViewController &homeViewController() { return m_homeViewController; }
+    AuthWebWindow &permissionPage() { return m_permissionPage; }
 
 private:
     // A text in the interface language, for the objects that show texts.
@@ -157,7 +159,6 @@ private:
     SharedInstance<CloudFileManager>::Registration m_cloudFilesRegistration { m_cloudFiles };
     SendDataManage m_frames;
     SharedInstance<SendDataManage>::Registration m_framesRegistration { m_frames };
-    NullPermissionPage m_permissionPage;
     RVAuthorizeManager m_authorize;
     SharedInstance<RVAuthorizeManager>::Registration m_authorizeRegistration { m_authorize };
     RVKeyboardEventManager m_keyboard;
@@ -228,4 +229,7 @@ private:
     // The main window's content; nothing asks it for its firmware-update window.
     FirmwareUpdateWindowBinding m_firmwareWindowBinding;
     HomeViewController m_homeViewController;
+    // The permission page's one window; the permission answers reach it from the start, it
+    // is built on the first call, after everything it shows a page with.
+    AuthWebWindow m_permissionPage;
 };
