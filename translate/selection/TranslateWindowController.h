@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translate/selection/TransSouSuoViewController.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,7 +17,6 @@ class Selection;
 class Scheduler;
 class Snip;
 class SpeechPanel;
-class TransSouSuoViewController;
 class TranslateWindow;
 
 namespace platform

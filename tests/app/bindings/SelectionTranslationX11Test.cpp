@@ -110,7 +110,9 @@ protected:
     // Selects the whole line with a left-button drag; returns when the drag is done.
     void selectTheLine(QPoint end)
     {
-        pointer.drag(textLeft - QPoint(4, 0), end, 12);
+        pointer.moveTo(textLeft);
+        testsupport::processEventsFor(150);
+        pointer.drag(textLeft, end, 12);
         lastDragEvent = translation.clock.elapsed();
     }
 
@@ -141,7 +143,10 @@ TEST_F(SelectionTranslationX11, ADragOverTextOffersItsTranslationAtThePointerAnd
     const QPoint end = textRight + QPoint(20, 0);
 
     selectTheLine(end);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !iconWindows(true).isEmpty(); }, 4000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !iconWindows(true).isEmpty(); }, 4000))
+        << "offers " << translation.offeredAt.size() << ", selection \""
+        << qPrintable(QGuiApplication::clipboard()->text(QClipboard::Selection)) << "\" "
+        << other.readAllStandardError().toStdString() << textLeft.x() << "," << textLeft.y() << " " << textRight.x();
     ASSERT_EQ(translation.offeredAt.size(), 1);
     const qint64 delay = translation.offeredAt[0] - lastDragEvent;
     EXPECT_GE(delay, 400);
@@ -178,7 +183,7 @@ TEST_F(SelectionTranslationX11, TheIconHidesWithItsWindowAndANewSelectionLeavesO
     TranslateWindow *first = controller().window();
 
     // Within the first icon's 2.5 s: a shorter selection.
-    pointer.drag(textLeft - QPoint(4, 0), QPoint((textLeft.x() + textRight.x()) / 2, textLeft.y()), 8);
+    pointer.drag(textLeft, QPoint((textLeft.x() + textRight.x()) / 2, textLeft.y()), 8);
     ASSERT_TRUE(testsupport::processEventsUntil(
         [&] { return controller().window() != first && controller().window()->isVisible(); }, 4000));
     EXPECT_EQ(iconWindows(false), QList<TranslateWindow *> { controller().window() }) << "the window before is closed";

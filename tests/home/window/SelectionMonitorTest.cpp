@@ -3,6 +3,7 @@
 #include "base/util/NotificationCenter.h"
 #include "base/util/NotificationNames.h"
 #include "device/config/CloudConfigurationRefresh.h"
+#include "home/ports/SelectionTranslation.h"
 #include "home/window/HomeWindowController.h"
 #include "platform/fake/FakeGlobalInput.h"
 #include "tests/support/ManualScheduler.h"
@@ -24,12 +25,20 @@ struct NoCloudConfiguration : CloudConfigurationRefresh {
 
 platform::InputEvent press(Qt::MouseButton button)
 {
-    return { .type = platform::InputEventType::ButtonDown, .button = button, .position = { 100, 100 } };
+    platform::InputEvent event;
+    event.type = platform::InputEventType::ButtonDown;
+    event.button = button;
+    event.position = { 100, 100 };
+    return event;
 }
 
 platform::InputEvent motion(Qt::MouseButtons held)
 {
-    return { .type = platform::InputEventType::Motion, .position = { 120, 100 }, .buttons = held };
+    platform::InputEvent event;
+    event.type = platform::InputEventType::Motion;
+    event.position = { 120, 100 };
+    event.buttons = held;
+    return event;
 }
 
 // The main window's monitor of drags in the other applications, over input the test sends

@@ -58,8 +58,9 @@ TEST(IconPlacement, TheIconKeepsTenPixelsInsideTheVisibleAreaOfTheScreenUnderThe
         SCOPED_TRACE(c.name);
         const std::optional<qsizetype> screen = screenIndexForPoint(Frames, c.mouse);
         ASSERT_EQ(screen, c.screen);
-        if (screen)
+        if (screen) {
             EXPECT_EQ(clampedIconTopLeft(c.mouse, c.frame, Visible.at(*screen)), c.topLeft);
+        }
     }
 }
 

@@ -30,9 +30,9 @@ int main(int argc, char **argv)
             return;
         poll.stop();
         line.setCursorPosition(0);
-        const QRect start = line.cursorRect();
+        const QRect start = line.inputMethodQuery(Qt::ImCursorRectangle).toRect();
         line.end(false);
-        const QRect end = line.cursorRect();
+        const QRect end = line.inputMethodQuery(Qt::ImCursorRectangle).toRect();
         const QPoint left = line.mapToGlobal(start.center());
         const QPoint right = line.mapToGlobal(end.center());
         std::printf("shown %d %d %d\n", left.x(), right.x(), left.y());
