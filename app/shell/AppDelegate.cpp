@@ -38,12 +38,14 @@ bool createLogFile(const QString &path)
 } // namespace
 
 AppDelegate::AppDelegate(StartupServices &services, platform::Services &platform, UserDefaults &defaults,
-    RVUserInfoData &session, CloudConfigurationRefresh &cloudConfiguration)
+    RVUserInfoData &session, CloudConfigurationRefresh &cloudConfiguration,
+    SelectionMonitor::Dependencies selectionMonitor)
     : m_services(services)
     , m_platform(platform)
     , m_defaults(defaults)
     , m_session(session)
     , m_cloudConfiguration(cloudConfiguration)
+    , m_selectionMonitor(std::move(selectionMonitor))
 {
 }
 
@@ -163,7 +165,7 @@ void AppDelegate::reachabilityStatusChanged(int status)
 
 void AppDelegate::initWindowController()
 {
-    m_homeWc = std::make_unique<HomeWindowController>(m_cloudConfiguration, m_session);
+    m_homeWc = std::make_unique<HomeWindowController>(m_cloudConfiguration, m_session, m_selectionMonitor);
     m_homeWc->showWindow();
 }
 

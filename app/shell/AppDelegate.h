@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/window/SelectionMonitor.h"
 #include "ui/MainWindowAccess.h"
 
 #include <QObject>
@@ -25,7 +26,8 @@ class AppDelegate : public QObject, public MainWindowAccess
     Q_OBJECT
 public:
     AppDelegate(StartupServices &services, platform::Services &platform, UserDefaults &defaults,
-        RVUserInfoData &session, CloudConfigurationRefresh &cloudConfiguration);
+        RVUserInfoData &session, CloudConfigurationRefresh &cloudConfiguration,
+        SelectionMonitor::Dependencies selectionMonitor);
     ~AppDelegate() override;
 
     // The start-up sequence; runs once, never waits for the network.
@@ -65,5 +67,6 @@ private:
     UserDefaults &m_defaults;
     RVUserInfoData &m_session;
     CloudConfigurationRefresh &m_cloudConfiguration;
+    SelectionMonitor::Dependencies m_selectionMonitor;
     std::unique_ptr<HomeWindowController> m_homeWc;
 };

@@ -111,7 +111,11 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .usb = m_usb,
           .authorize = m_authorize,
           .eventTool = m_eventTool })
-    , m_delegate(m_startup, platform, m_defaults, m_session, m_cloudFiles)
+    , m_delegate(m_startup, platform, m_defaults, m_session, m_cloudFiles,
+          { .input = *platform.globalInput,
+              .transOpen = [this] { return m_language.transOpen(); },
+              .translation = m_selectionTranslation,
+              .scheduler = m_scheduler })
     , m_voiceInputBinding(m_voiceSession, m_speechView, m_commands)
     , m_windowsBinding(m_toast, m_regionSelector, m_delegate)
     , m_keyActionBinding(m_actions, m_keyboard)
@@ -136,6 +140,16 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .speech = *platform.speechSynthesizer,
           .toast = m_toast,
           .localized = [this](const QString &text) { return localized(text); } })
+    , m_translateWindow({ .session = m_session,
+          .language = m_language,
+          .toast = m_toast,
+          .activeApplication = *platform.activeApplication,
+          .panel = m_speechPanelBinding,
+          .darkMode = m_darkMode,
+          .config = m_config,
+          .snip = m_snip,
+          .scheduler = m_scheduler })
+    , m_selectionTranslation(m_translateWindow)
     , m_sendEmail({ .settings = m_settings,
           .session = m_session,
           .toast = m_toast,

@@ -4,6 +4,7 @@
 #include "app/bindings/FirmwareUpdateWindowBinding.h"
 #include "app/bindings/KeyActionBinding.h"
 #include "app/bindings/PageFileChooserBinding.h"
+#include "app/bindings/SelectionTranslationBinding.h"
 #include "app/bindings/SpeechPanelBinding.h"
 #include "app/bindings/SystemPermissionsBinding.h"
 #include "app/bindings/TextActionsBinding.h"
@@ -58,6 +59,7 @@
 #include "translate/ports/OcrRequest.h"
 #include "translate/region/LocalEventTool.h"
 #include "translate/region/ScreenRegionSelector.h"
+#include "translate/selection/TranslateWindowController.h"
 #include "translate/snapshot/Snip.h"
 #include "ui/CheckVersionHelper.h"
 #include "ui/RVAuthorizeManager.h"
@@ -203,7 +205,9 @@ private:
     TextActionsBinding m_textActionsBinding;
     SpeechParsingManager m_speechPanel;
     SharedInstance<SpeechParsingManager>::Registration m_speechPanelRegistration { m_speechPanel };
-    NullSelectionTranslation m_selectionTranslation;
+    TranslateWindowController m_translateWindow;
+    SharedInstance<TranslateWindowController>::Registration m_translateWindowRegistration { m_translateWindow };
+    SelectionTranslationBinding m_selectionTranslation;
     BridgeRouter m_bridgeRouter;
     SendEmailManager m_sendEmail;
     SharedInstance<SendEmailManager>::Registration m_sendEmailRegistration { m_sendEmail };

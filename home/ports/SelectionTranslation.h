@@ -9,6 +9,8 @@ class SelectionTranslation
 public:
     virtual ~SelectionTranslation() = default;
 
+    // A left-button drag begins in another application.
+    virtual void selectionDragBegan() = 0;
     // Reads the selection and, when there is one, offers its translation at the mouse.
     virtual void selectionTranslate() = 0;
 };
@@ -17,5 +19,6 @@ public:
 class NullSelectionTranslation : public SelectionTranslation
 {
 public:
+    void selectionDragBegan() override { }
     void selectionTranslate() override { AppLog("Selection translation is not built yet"); }
 };

@@ -8,10 +8,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-HomeWindowController::HomeWindowController(CloudConfigurationRefresh &cloudConfiguration, RVUserInfoData &session)
+HomeWindowController::HomeWindowController(CloudConfigurationRefresh &cloudConfiguration, RVUserInfoData &session,
+    SelectionMonitor::Dependencies selectionMonitor)
     : m_cloudConfiguration(cloudConfiguration)
     , m_session(session)
     , m_window(std::make_unique<QMainWindow>())
+    , m_selectionMonitor(selectionMonitor)
 {
     m_window->setWindowTitle(QGuiApplication::applicationDisplayName());
     m_window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
@@ -29,6 +31,9 @@ HomeWindowController::HomeWindowController(CloudConfigurationRefresh &cloudConfi
     }
     NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::RefreshView), m_window.get(),
         [this](const QVariant &) { refreshView(); });
+    NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::WordEnable), m_window.get(),
+        [this](const QVariant &) { m_selectionMonitor.beginGlobalEventMonitor(); });
+    m_selectionMonitor.beginGlobalEventMonitor();
 }
 
 HomeWindowController::~HomeWindowController() = default;

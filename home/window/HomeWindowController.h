@@ -1,5 +1,7 @@
 #pragma once
 
+#include "home/window/SelectionMonitor.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -9,11 +11,13 @@ class RVUserInfoData;
 
 // The main window: 0.8 x 0.7 of the main screen, centred, white. Closing it hides it;
 // the application goes on. Each refresh for a connected mouse makes the mouse's cloud
-// configuration current.
+// configuration current. While selection translation is on it watches drags in the other
+// applications ("WordEnableNotification" switches it).
 class HomeWindowController
 {
 public:
-    HomeWindowController(CloudConfigurationRefresh &cloudConfiguration, RVUserInfoData &session);
+    HomeWindowController(CloudConfigurationRefresh &cloudConfiguration, RVUserInfoData &session,
+        SelectionMonitor::Dependencies selectionMonitor);
     ~HomeWindowController();
 
     QMainWindow *window() const { return m_window.get(); }
@@ -24,8 +28,11 @@ public:
     // "RefreshViewNotification": asks for the connected mouse's cloud configuration.
     void refreshView();
 
+    SelectionMonitor &selectionMonitor() { return m_selectionMonitor; }
+
 private:
     CloudConfigurationRefresh &m_cloudConfiguration;
     RVUserInfoData &m_session;
     std::unique_ptr<QMainWindow> m_window;
+    SelectionMonitor m_selectionMonitor;
 };

@@ -11,6 +11,7 @@
 #include "platform/fake/FakeStdioRedirect.h"
 #include "tests/app/shell/RecordingStartupServices.h"
 #include "tests/app/shell/StartupNeighbours.h"
+#include "tests/home/window/QuietSelectionMonitor.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -41,7 +42,8 @@ protected:
         platform.reachability = std::make_unique<platform::FakeReachability>();
         platform.statusItem = std::make_unique<platform::FakeStatusItem>();
         platform.loginItem = std::make_unique<platform::FakeLoginItem>();
-        delegate = std::make_unique<AppDelegate>(services, platform, defaults, session, cloudConfiguration);
+        delegate = std::make_unique<AppDelegate>(
+            services, platform, defaults, session, cloudConfiguration, selectionMonitor.dependencies());
     }
 
     ~StartupFixtureOver() override
@@ -64,6 +66,7 @@ protected:
     UserDefaults defaults;
     RVUserInfoData session;
     ImmediateCloudConfiguration cloudConfiguration;
+    testsupport::QuietSelectionMonitor selectionMonitor;
     testsupport::ManualScheduler scheduler;
     testsupport::ScopedScheduler scopedScheduler;
     QString documents;

@@ -23,7 +23,8 @@ protected:
         webData = AppPaths::webProfileStorageDirectory() + QStringLiteral("/Local Storage");
         QDir().mkpath(webData);
         unreadable = std::make_unique<UserDefaults>(defaults.filePath());
-        delegate = std::make_unique<AppDelegate>(services, platform, *unreadable, session, cloudConfiguration);
+        delegate = std::make_unique<AppDelegate>(
+            services, platform, *unreadable, session, cloudConfiguration, selectionMonitor.dependencies());
     }
 
     void TearDown() override { delegate.reset(); }

@@ -12,6 +12,7 @@
 #include "platform/linux/LinuxHidBackend.h"
 #include "tests/device/usb/EmulatedHidBus.h"
 #include "tests/device/usb/UsbLinkHarness.h"
+#include "tests/home/window/QuietSelectionMonitor.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/ReportFixtures.h"
@@ -139,7 +140,8 @@ protected:
 TEST_F(CloudConfigurationOnEmulatedMouse, APluggedMouseGetsItsCloudConfiguration)
 {
     Link link;
-    HomeWindowController window(link.cloud, link.session);
+    testsupport::QuietSelectionMonitor selection;
+    HomeWindowController window(link.cloud, link.session, selection.dependencies());
 
     link.usb.start();
     bus.add(0, Mouse, true);

@@ -3,6 +3,7 @@
 #include "base/util/NotificationCenter.h"
 #include "base/util/NotificationNames.h"
 #include "device/config/CloudConfigurationRefresh.h"
+#include "tests/home/window/QuietSelectionMonitor.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,7 +26,8 @@ TEST(MainWindowShell, IsEightTenthsBySevenTenthsOfTheScreenCentredAndWhite)
 {
     CountingCloudConfiguration cloud;
     RVUserInfoData session;
-    HomeWindowController controller(cloud, session);
+    testsupport::QuietSelectionMonitor selection;
+    HomeWindowController controller(cloud, session, selection.dependencies());
     controller.showWindow();
     QMainWindow *window = controller.window();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -48,7 +50,8 @@ TEST(MainWindowShell, ARefreshForAConnectedMouseAsksForItsCloudConfiguration)
 {
     CountingCloudConfiguration cloud;
     RVUserInfoData session;
-    HomeWindowController controller(cloud, session);
+    testsupport::QuietSelectionMonitor selection;
+    HomeWindowController controller(cloud, session, selection.dependencies());
     const QString refresh = QString::fromLatin1(NotificationName::RefreshView);
 
     NotificationCenter::defaultCenter().post(refresh);
