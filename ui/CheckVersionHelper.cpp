@@ -43,7 +43,7 @@ bool CheckVersionHelper::isNewerVersion(const QString &store, const QString &ins
         > 0;
 }
 
-void CheckVersionHelper::checkAppVersion()
+void CheckVersionHelper::checkAppVersion(Completion, Ended ended)
 {
     const ServiceSettings &settings = m_dependencies.settings;
     const int timeoutMs = settings.intValue(QStringLiteral("update/timeoutMs"), FallbackTimeoutMs);
@@ -55,13 +55,19 @@ void CheckVersionHelper::checkAppVersion()
     client.get(
         QUrl(settings.value(QStringLiteral("update/lookupBase")) + QStringLiteral("/lookup")),
         { { QStringLiteral("id"), settings.value(QStringLiteral("update/storeId")) } }, {},
-        [this, alive](const HttpReply &reply) {
-            if (alive)
-                judge(reply);
+        [this, alive, ended](const HttpReply &reply) {
+            if (!alive)
+                return;
+            judge(reply);
+            if (ended)
+                ended();
         },
-        [alive](const HttpError &) {
-            if (alive)
-                AppLog("没有网络");
+        [alive, ended](const HttpError &) {
+            if (!alive)
+                return;
+            AppLog("没有网络");
+            if (ended)
+                ended();
         });
 }
 

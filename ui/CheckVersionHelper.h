@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -33,8 +34,14 @@ public:
 
     explicit CheckVersionHelper(Dependencies dependencies);
 
-    // Returns at once; the outcome is a sheet, a toast or a log line.
-    void checkAppVersion();
+    // Called by nothing: the outcome is for the user, not the caller.
+    using Completion = std::function<void(const QVariant &)>;
+    // Runs once the lookup has ended and its outcome is shown or logged.
+    using Ended = std::function<void()>;
+
+    // Returns at once; the outcome is a sheet, a toast or a log line. completion is kept
+    // uncalled; ended runs when the lookup ends, unless this helper has gone by then.
+    void checkAppVersion(Completion completion = {}, Ended ended = {});
     // The sheet on the main window; its first button opens the store page.
     void showAlert();
 

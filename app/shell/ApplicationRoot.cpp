@@ -1,6 +1,7 @@
 #include "app/shell/ApplicationRoot.h"
 
 #include "home/bridge/CoreRequests.h"
+#include "home/bridge/OperationRequests.h"
 
 #include "base/prefs/NepLocalizedString.h"
 #include "base/storage/AppPaths.h"
@@ -198,6 +199,21 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           m_localPages)
 {
     registerCoreRequests(m_bridgeRouter, m_session, m_notifications);
+    registerOperationRequests(m_bridgeRouter,
+        { .session = m_session,
+            .notifications = m_notifications,
+            .config = m_config,
+            .language = m_language,
+            .dpi = m_dpi,
+            .authorize = m_authorize,
+            .permissions = *platform.permissions,
+            .workspace = *platform.workspace,
+            .documentsFolder = paths.documents,
+            .applicationPath = QCoreApplication::applicationDirPath(),
+            .checkVersion = m_checkVersion,
+            .requests = m_requests,
+            .settings = m_settings,
+            .clock = m_scheduler });
     // A full load may bring the identifications that tell where the mouse's audio comes from.
     m_config.setFullLoadListener([this] { m_parser.setUsbAudioInputMode(); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/net/HttpHeaderLines.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,4 +27,6 @@ struct HttpError {
     QString description;
     int status; // the HTTP status, 0 when no reply arrived
     QByteArray body;
+    // The reply's header lines when the server answered with a status outside 200-299.
+    HttpHeaderLines headers;
 };

@@ -49,8 +49,10 @@ void HttpExchange::checkHeaders()
         return;
     if (!isSuccess(code)) {
         const QString reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        abortWith(HttpError(HttpError::Kind::Status,
-            QStringLiteral("The server answered with status %1 (%2)").arg(code).arg(reason), code));
+        HttpError error(HttpError::Kind::Status,
+            QStringLiteral("The server answered with status %1 (%2)").arg(code).arg(reason), code);
+        error.headers = headerLines();
+        abortWith(error);
         return;
     }
     if (announcedLength() > m_maxReplyBytes) {
@@ -100,14 +102,16 @@ HttpExchange::Outcome HttpExchange::judgeFinished()
     if (m_reply->error() == QNetworkReply::OperationCanceledError)
         return HttpError(HttpError::Kind::Cancelled, QStringLiteral("The request was cancelled"));
     if (code != 0 && !isSuccess(code)) {
-        return HttpError(HttpError::Kind::Status,
+        HttpError error(HttpError::Kind::Status,
             QStringLiteral("The server answered with status %1 (%2)").arg(code).arg(m_reply->errorString()), code,
             m_body);
+        error.headers = headerLines();
+        return error;
     }
     if (m_reply->error() != QNetworkReply::NoError || !isSuccess(code))
         return HttpError(HttpError::Kind::Transport, m_reply->errorString());
 
-    HttpReply result { code, mediaType(), m_body, {} };
+    HttpReply result { code, mediaType(), m_body, {}, headerLines() };
     const bool hasContent = !result.mediaType.isEmpty() || !m_body.isEmpty();
     if (!m_configuration.acceptableContentTypes.isEmpty() && hasContent
         && !accepts(m_configuration.acceptableContentTypes, result.mediaType))
@@ -126,4 +130,9 @@ HttpExchange::Outcome HttpExchange::judgeFinished()
 QByteArray HttpExchange::mediaType() const
 {
     return mediaTypeOf(m_reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+}
+
+HttpHeaderLines HttpExchange::headerLines() const
+{
+    return { m_reply->rawHeaderPairs() };
 }

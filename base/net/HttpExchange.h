@@ -29,6 +29,7 @@ private:
     bool takeArrivedBytes();
     Outcome judgeFinished();
     QByteArray mediaType() const;
+    HttpHeaderLines headerLines() const;
 
     HttpClient::Configuration m_configuration;
     qint64 m_maxReplyBytes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/net/HttpHeaderLines.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 
@@ -9,4 +11,5 @@ struct HttpReply {
     QByteArray mediaType; // lower case, without parameters
     QByteArray body;
     QJsonDocument json; // the parsed body, for clients that read JSON
+    HttpHeaderLines headers;
 };

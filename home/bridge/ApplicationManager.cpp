@@ -44,6 +44,8 @@ void ApplicationManager::getCustomPortContentWith(const QString &request, CallBa
         routeLater(RequestTable::deleteKeyWord().text, request, callBack);
     if (RequestTable::matches(request, RequestTable::installedAppList()))
         routeLater(RequestTable::installedAppList().text, request, callBack);
+    if (RequestTable::matches(request, RequestTable::checkUpdate()))
+        routeLater(RequestTable::checkUpdate().text, request, callBack);
 }
 
 RequestParams::Params ApplicationManager::getParamsWithUrlString(const QString &request) const

@@ -12,7 +12,7 @@ class LanguageManger;
 class MKeyManager;
 class PageFileChooser;
 
-// Answers the pages' requests: the synchronous table run in its order, the three requests
+// Answers the pages' requests: the synchronous table run in its order, the requests
 // that answer later, and the reply envelope. The handlers behind the paths are registered
 // on the bridge router by the features that own them; a row without a handler answers the
 // empty text. Keeps no state. Main thread.

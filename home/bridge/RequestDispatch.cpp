@@ -51,7 +51,8 @@ bool isAsynchronous(const QString &request)
 {
     return RequestTable::matches(request, RequestTable::openDialog())
         || RequestTable::matches(request, RequestTable::deleteKeyWord())
-        || RequestTable::matches(request, RequestTable::chooseFileLocation());
+        || RequestTable::matches(request, RequestTable::chooseFileLocation())
+        || RequestTable::matches(request, RequestTable::checkUpdate());
 }
 
 QString envelope(const QJsonValue &data, const QString &request)

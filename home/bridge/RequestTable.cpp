@@ -107,4 +107,10 @@ const Literal &installedAppList()
     return literal;
 }
 
+const Literal &checkUpdate()
+{
+    static const Literal literal = contains("operation/checkUpdate");
+    return literal;
+}
+
 } // namespace RequestTable

@@ -31,9 +31,11 @@ bool matches(const QString &request, const Row &row);
 // The synchronous rows, in the order they run.
 const std::vector<Row> &synchronousRows();
 
-// The literals of the three asynchronous requests.
+// The literals of the asynchronous requests.
 const Literal &openDialog();
 const Literal &chooseFileLocation();
 const Literal &deleteKeyWord();
 const Literal &installedAppList();
+// Answered when the store lookup ends, so the window never waits for it.
+const Literal &checkUpdate();
 } // namespace RequestTable

@@ -242,4 +242,29 @@ TEST_F(UpdateCheck, AStoreThatNeverAnswersEndsByTheTimeOutWhileTheInterfaceRuns)
     EXPECT_EQ(shownSheet(), nullptr);
 }
 
+// The caller learns when each check has ended, whatever its outcome; the completion it
+// passes stays uncalled.
+TEST_F(UpdateCheck, TheEndIsReportedOnceForEveryOutcomeAndTheCompletionNever)
+{
+    const std::vector<std::pair<const char *, std::function<void()>>> outcomes {
+        { "newer", [this] { serve(storeListing(QStringLiteral("2.0"))); } },
+        { "same", [this] { serve(storeListing(QStringLiteral("1.0"))); } },
+        { "unlisted", [this] { serve(R"({"results":[]})"); } },
+        { "no network", [this] { install(QStringLiteral("1.0"), testsupport::HttpTestServer::closedPort()); } },
+    };
+    for (const auto &[name, prepare] : outcomes) {
+        SCOPED_TRACE(name);
+        install(QStringLiteral("1.0"), m_store.port());
+        prepare();
+        int completions = 0;
+        int ends = 0;
+        m_helper->checkAppVersion([&completions](const QVariant &) { ++completions; }, [&ends] { ++ends; });
+        EXPECT_EQ(ends, 0);
+        ASSERT_TRUE(testsupport::processEventsUntil([&ends] { return ends > 0; }));
+        testsupport::processEventsFor(50);
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(completions, 0);
+    }
+}
+
 } // namespace

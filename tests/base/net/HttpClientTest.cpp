@@ -301,6 +301,30 @@ TEST(HttpClient, TheHeadersAloneDecideAWrongStatusOrMediaType)
     }
 }
 
+TEST(HttpClient, TheReplysHeaderLinesReachTheSuccessAndAStatusFailure)
+{
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    const QByteArray date = "Sun, 06 Nov 1994 08:49:37 GMT";
+    const std::vector<std::pair<const char *, CannedReply>> cases {
+        { "answered", { .status = 200, .contentType = "text/plain", .body = "ok" } },
+        { "not found", { .status = 404, .contentType = "text/html", .body = "<p>no</p>" } },
+        { "failed while its body drips", { .status = 500, .body = "x", .endless = true, .chunkIntervalMs = 50 } },
+    };
+    const HttpClient client(HttpClient::Configuration { 5000, {}, HttpClient::ReplyFormat::Raw });
+    for (auto [name, reply] : cases) {
+        reply.headers = { { "Date", date } };
+        server.setReply("GET", "/dated", reply);
+        Outcome outcome;
+        client.get(server.url(QStringLiteral("/dated")), {}, {}, outcome.success(), outcome.failure());
+        ASSERT_TRUE(outcome.wait()) << name;
+        const HttpHeaderLines &headers = outcome.reply ? outcome.reply->headers : outcome.error->headers;
+        EXPECT_EQ(headers.value("date"), date) << name;
+        EXPECT_EQ(headers.value("DATE"), date) << name;
+        EXPECT_TRUE(headers.value("X-Absent").isEmpty()) << name;
+    }
+}
+
 TEST(HttpClient, TheDeadlineCountsFromTheStartWhateverArrives)
 {
     HttpTestServer server;

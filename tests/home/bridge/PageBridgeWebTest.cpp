@@ -9,6 +9,7 @@
 #include "home/web/HomeBaseWebView.h"
 #include "home/web/LocalHtmlManager.h"
 #include "home/web/PageClassifier.h"
+#include "tests/home/bridge/OperationScene.h"
 #include "tests/home/web/WebViewHarness.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
@@ -20,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -73,14 +75,17 @@ protected:
         }
         const QByteArray tabs = QJsonDocument(
             QJsonObject { { QStringLiteral("devTab"),
-                QJsonArray { QJsonObject { { QStringLiteral("tabName"), QStringLiteral("tab") },
-                    { QStringLiteral("url"), server.url(QStringLiteral("/tab")).toString() },
-                    { QStringLiteral("hidden"),
-                        0 } } } } }).toJson(QJsonDocument::Compact);
+                              QJsonArray { QJsonObject { { QStringLiteral("tabName"), QStringLiteral("tab") },
+                                  { QStringLiteral("url"), server.url(QStringLiteral("/tab")).toString() },
+                                  { QStringLiteral("hidden"), 0 } } } },
+                { QStringLiteral("showHiddenTab"),
+                    true } }).toJson(QJsonDocument::Compact);
         scene = std::make_unique<testsupport::WebScene>(tabs);
         scene->session.mouseInfoItem()->power = 85;
         scene->session.setUserToken(QStringLiteral("token-7"));
         registerCoreRequests(router, scene->session, notifications);
+        operations = std::make_unique<testsupport::OperationScene>(*scene, notifications);
+        operations->registerOn(router);
         keys = std::make_unique<MKeyManager>(scene->defaults, scene->config);
         manager = std::make_unique<ApplicationManager>(ApplicationManager::Neighbours {
             .router = router, .language = scene->language, .keys = *keys, .fileChooser = chooser });
@@ -157,6 +162,7 @@ protected:
     testsupport::HttpTestServer otherServer;
     std::unique_ptr<testsupport::WebScene> scene;
     NotificationCenter notifications;
+    std::unique_ptr<testsupport::OperationScene> operations;
     BridgeRouter router;
     std::unique_ptr<MKeyManager> keys;
     PendingChooser chooser;
@@ -373,6 +379,66 @@ TEST_F(PageBridge, RequestsPostedBeforeTheChannelIsUpAreAnswered)
     view->webView().homePage().scripts().insert(early);
     ASSERT_TRUE(load(*view, localPage(QStringLiteral("deskloom_test"))));
     EXPECT_TRUE(waitFor(*view, QStringLiteral("window.__early && window.__early.isFirstOpened === 0")));
+}
+
+QUrl commonRoute(const QString &route)
+{
+    QUrl page = localPage(QStringLiteral("common"));
+    page.setFragment(route);
+    return page;
+}
+
+TEST_F(PageBridge, TheSettingsPageRunsTheDiagnosisShowsTheClockPushAndTheStatusList)
+{
+    server.setReply("GET", QStringLiteral("/api/api-product/ipBlack/getClientIpAddress"),
+        { .headers = { { "Date",
+              QLocale::c()
+                  .toString(
+                      QDateTime::currentDateTimeUtc().addSecs(300), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
+                  .toLatin1() } } });
+    operations->requests.setBaseUrl(server.url(QStringLiteral("/api")).toString());
+    scene->session.setNetStatus(2);
+    auto view = container();
+    ASSERT_TRUE(load(*view, commonRoute(QStringLiteral("/settings"))));
+    ASSERT_TRUE(waitFor(*view, QStringLiteral("document.getElementById('run-diagnosis')")));
+    run(*view,
+        QStringLiteral("window.__pushes = []; var shown = window.onDeviceCallback;"
+                       "window.onDeviceCallback = function (e) { window.__pushes.push(e); shown(e); };"
+                       "document.getElementById('run-diagnosis').click();"));
+    ASSERT_TRUE(waitFor(*view, QStringLiteral("window.__pushes.length === 1")));
+    const QJsonObject push
+        = QJsonDocument::fromJson(run(*view, QStringLiteral("JSON.stringify(window.__pushes[0])")).toString().toUtf8())
+              .object();
+    EXPECT_EQ(QJsonDocument::fromJson(push.value("data").toString().toUtf8()).object(),
+        (QJsonObject { { "desc", "" }, { "deviceCode", 0 }, { "deviceError", 3 } }));
+    EXPECT_TRUE(waitFor(*view,
+        QStringLiteral("document.getElementById('diagnosis-status').className === 'status warn'"
+                       " && document.getElementById('diagnosis-status').textContent === Kit.t('diag_clock')")));
+
+    run(*view, QStringLiteral("document.getElementById('show-status-list').click();"));
+    ASSERT_TRUE(waitFor(*view, QStringLiteral("document.querySelectorAll('#status-list li').length === 12")));
+    // A mouse, the network, every permission and a clock that is off: the login-start and clock rows warn.
+    EXPECT_EQ(run(*view,
+                  QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#status-list li'),"
+                                 " function (li) { return li.classList.contains('ok') ? '1' : '0'; }).join('')"))
+                  .toString(),
+        QStringLiteral("101111011111"));
+}
+
+TEST_F(PageBridge, TheWebTabPageSavesItsEditedListAndClosesThePageWindows)
+{
+    auto view = container();
+    ASSERT_TRUE(load(*view, commonRoute(QStringLiteral("/navTab"))));
+    ASSERT_TRUE(waitFor(*view, QStringLiteral("document.querySelectorAll('#tab-list .list-item').length === 1")));
+    run(*view,
+        QStringLiteral("document.getElementById('tab-visible-0').click();"
+                       "document.getElementById('save-tabs').click();"));
+    ASSERT_TRUE(waitFor(*view, QStringLiteral("document.getElementById('tabs-status').className === 'status ok'")));
+    EXPECT_EQ(operations->posted, (QStringList { "AddAiTabNotification", "SendEmailCloseNotification" }));
+    const QList<DeviceConfigModel> stored = scene->config.getFmdbCurrentDeviceTabList();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().hidden, 1);
+    EXPECT_EQ(stored.first().url, server.url(QStringLiteral("/tab")).toString());
 }
 
 } // namespace
