@@ -35,12 +35,10 @@ std::optional<QString> lenientBase64Text(const QString &text)
         else if (c == QLatin1Char('+') || c == QLatin1Char('/') || c == QLatin1Char('='))
             kept += char(c.unicode());
     }
-    const qsizetype padding = kept.size() - QByteArray(kept).replace('=', QByteArray()).size();
-    if ((kept.size() - padding) % 4 == 1)
-        return std::nullopt;
     while (kept.endsWith('='))
         kept.chop(1);
-    if (kept.contains('='))
+    // Padding inside the text, or one character left over, is no Base64.
+    if (kept.contains('=') || kept.size() % 4 == 1)
         return std::nullopt;
     const auto decoded = QByteArray::fromBase64Encoding(kept, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
