@@ -1,6 +1,7 @@
 #include "app/shell/ApplicationRoot.h"
 
 #include "home/bridge/CoreRequests.h"
+#include "home/bridge/DeviceRequests.h"
 #include "home/bridge/OperationRequests.h"
 
 #include "base/prefs/NepLocalizedString.h"
@@ -214,6 +215,17 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
             .requests = m_requests,
             .settings = m_settings,
             .clock = m_scheduler });
+    registerDeviceRequests(m_bridgeRouter,
+        { .device = { .session = m_session,
+              .dpi = m_dpi,
+              .frames = m_frames,
+              .config = m_config,
+              .cloudImages = m_cloudFiles,
+              .defaults = m_defaults },
+            .language = m_language,
+            .keys = m_keys,
+            .notifications = m_notifications,
+            .settings = m_settings });
     // A full load may bring the identifications that tell where the mouse's audio comes from.
     m_config.setFullLoadListener([this] { m_parser.setUsbAudioInputMode(); });
 }

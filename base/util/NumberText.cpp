@@ -24,3 +24,18 @@ std::optional<qint64> integerPart(double value)
         return std::nullopt;
     return qint64(value);
 }
+
+bool truthValue(const QString &text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    if (at < text.size() && (text[at] == QLatin1Char('-') || text[at] == QLatin1Char('+')))
+        ++at;
+    while (at < text.size() && text[at] == QLatin1Char('0'))
+        ++at;
+    if (at == text.size())
+        return false;
+    const QChar first = text[at];
+    return QStringLiteral("YyTt123456789").contains(first);
+}

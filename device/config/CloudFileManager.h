@@ -67,7 +67,7 @@ public:
     // (no folder parts); empty when there is no such picture.
     QString getImageCodeWith(const QString &name) const override;
     // The ".png" names at the top of the connected model's folder, in listing order.
-    QStringList getAllImageNames() const;
+    QStringList getAllImageNames() const override;
     QString getDeviceImageCode() const;
     QString getServiceImageCode() const;
     QString getTabImageCode() const;

@@ -128,13 +128,18 @@
     try { return window.localStorage.getItem('DESKLOOM_TOKEN') || ''; } catch (error) { return ''; }
   }
 
-  function keyRows(prefix, titleKey, settings) {
+  function keyRows(prefix, titleKey, settings, mode) {
     var rows = [];
     ['Short', 'Long'].forEach(function (press) {
       var status = Kit.statusLine(prefix + press + '-status');
+      /* A model without button configurations always holds the voice key for voice typing:
+       * the application drops a stored choice, so the page offers none. */
+      var fixed = mode === 'old' && prefix === 'voiceKey' && press === 'Long';
+      var select = Kit.select(prefix + press, functionOptions(press === 'Short' ? shortFunctions : longFunctions),
+        settings[readKey(prefix, press)], function (value) { if (!fixed) save(writeKey(prefix, press), value, status); });
+      select.disabled = fixed;
       rows.push(Kit.row({ titleKey: titleKey, subtitleKey: press === 'Short' ? 'press_short' : 'press_long', below: status,
-        control: Kit.select(prefix + press, functionOptions(press === 'Short' ? shortFunctions : longFunctions),
-          settings[readKey(prefix, press)], function (value) { save(writeKey(prefix, press), value, status); }) }));
+        control: select }));
     });
     return rows;
   }
@@ -146,7 +151,7 @@
       names = (product.buttons || []).map(function (button) { return String(button.name || ''); })
         .filter(function (name) { return keyNames[name]; });
     }
-    names.forEach(function (name) { rows = rows.concat(keyRows(keyNames[name].prefix, keyNames[name].titleKey, settings)); });
+    names.forEach(function (name) { rows = rows.concat(keyRows(keyNames[name].prefix, keyNames[name].titleKey, settings, mode)); });
     rows = rows.concat(mKeyExtras(settings, mode));
     return Kit.group('keys', rows, 'group-keys');
   }

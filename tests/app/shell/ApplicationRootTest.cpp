@@ -1,6 +1,7 @@
 #include "app/shell/ApplicationRoot.h"
 #include "base/storage/OrvSqliteTables.h"
 #include "base/util/SharedInstance.h"
+#include "home/bridge/ApplicationManager.h"
 #include "home/ports/FirmwareUpdateWindow.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeAppearanceSource.h"
@@ -136,6 +137,29 @@ TEST_F(ApplicationRootTest, TheUsbLinkFeedsTheParser)
 
     hid().remove(path);
     EXPECT_TRUE(RVUserInfoData::sharedRVUserInfoData().mouseInfoItem()->sn.isEmpty());
+}
+
+TEST_F(ApplicationRootTest, APageSetsTheDpiOfTheMouseOverItsLink)
+{
+    ApplicationRoot root(platform, paths());
+    testsupport::ManualScheduler scheduler;
+    testsupport::ScopedScheduler schedulerScope(scheduler);
+    root.startupServices().startDeviceLinks();
+    const QString path = QStringLiteral("/dev/hidraw5");
+    hid().attach(testsupport::hidInterface(path, 0xFF01, 0xABC8, 0xCA10));
+    hid().sendInputReport(path, reportFixture(QStringLiteral("info_model_265")));
+    hid().writes.clear();
+
+    const QJsonObject envelope = QJsonDocument::fromJson(
+        ApplicationManager::sharedApplicationManager()
+            .getCustomPortContentWith(QStringLiteral("device/mouse/setHardwareSetting?dpi=2000"))
+            .toUtf8())
+                                     .object();
+    EXPECT_EQ(envelope.value("data").toObject().value("dpiIndex"), 1);
+    ASSERT_EQ(hid().writes.size(), 1);
+    EXPECT_EQ(hid().writes[0].path, path);
+    // The USB report is padded to its size after the frame.
+    EXPECT_EQ(hid().writes[0].report.left(4).toHex(), QByteArray("0a032214")) << "level 2000 of sensor type 12";
 }
 
 // The Bluetooth LE link feeds the parser, which asks it about the mouse's services.

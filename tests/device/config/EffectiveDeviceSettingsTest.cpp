@@ -46,6 +46,7 @@ class NamedCloudImages : public CloudImageSource
 {
 public:
     QString getImageCodeWith(const QString &name) const override { return QStringLiteral("cloud:") + name; }
+    QStringList getAllImageNames() const override { return {}; }
 };
 
 QString yesNo(bool value)

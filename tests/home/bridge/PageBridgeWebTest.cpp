@@ -1,14 +1,19 @@
 #include "base/util/NotificationCenter.h"
+#include "device/config/CloudImageSource.h"
 #include "device/config/MKeyManager.h"
+#include "device/protocol/DpiManger.h"
+#include "device/protocol/SendDataManage.h"
 #include "home/bridge/ApplicationManager.h"
 #include "home/bridge/BridgeRouter.h"
 #include "home/bridge/CoreRequests.h"
+#include "home/bridge/DeviceRequests.h"
 #include "home/bridge/HomeContentView.h"
 #include "home/ports/PageFileChooser.h"
 #include "home/web/HomeBasePage.h"
 #include "home/web/HomeBaseWebView.h"
 #include "home/web/LocalHtmlManager.h"
 #include "home/web/PageClassifier.h"
+#include "tests/device/protocol/RecordingBleFrameWriter.h"
 #include "tests/home/bridge/OperationScene.h"
 #include "tests/home/web/WebViewHarness.h"
 #include "tests/support/EventLoopWait.h"
@@ -439,6 +444,58 @@ TEST_F(PageBridge, TheWebTabPageSavesItsEditedListAndClosesThePageWindows)
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().hidden, 1);
     EXPECT_EQ(stored.first().url, server.url(QStringLiteral("/tab")).toString());
+}
+
+TEST_F(PageBridge, TheDeviceHomePageStoresASettingAndAKeyFunctionThatAReloadShowsAgain)
+{
+    NullUsbFrameWriter noUsb;
+    testsupport::RecordingBleFrameWriter link;
+    SendDataManage frames { { .usb = noUsb, .ble = link, .session = scene->session } };
+    DpiManger dpi { scene->session, frames };
+    NullCloudImageSource noCloud;
+    scene->session.mouseInfoItem()->deviceConnectionMode = 2;
+    registerDeviceRequests(router,
+        { .device = { .session = scene->session,
+              .dpi = dpi,
+              .frames = frames,
+              .config = scene->config,
+              .cloudImages = noCloud,
+              .defaults = scene->defaults },
+            .language = scene->language,
+            .keys = *keys,
+            .notifications = notifications,
+            .settings = scene->settings });
+    const QString drawn
+        = QStringLiteral("document.querySelector('#voiceKeyLong') && document.querySelector('#typing_enableEnter')"
+                         " && document.querySelector('#dpi') && !document.querySelector('.spinner')");
+    const QString shown = QStringLiteral("[document.querySelector('#typing_enableEnter').checked,"
+                                         "document.querySelector('#voiceKeyShort').value,"
+                                         "document.querySelector('#trKeyLong').value,"
+                                         "document.querySelector('#enable-open-url').checked].join()");
+    auto view = container();
+    ASSERT_TRUE(load(*view, localPage(QStringLiteral("deskloom_old"))));
+    ASSERT_TRUE(waitFor(*view, drawn));
+    EXPECT_EQ(run(*view, shown).toString(), QStringLiteral("false,7,8,false"));
+
+    run(*view,
+        QStringLiteral("document.querySelector('#typing_enableEnter').click();"
+                       "document.querySelector('#enable-open-url').click();"
+                       "for (const [id, value] of [['#voiceKeyShort', '24'], ['#trKeyLong', '16']]) {"
+                       "  const s = document.querySelector(id); s.value = value;"
+                       "  s.dispatchEvent(new Event('change')); }"));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        return scene->language.typingeEnter() && keys->voiceKeyShort() == 24 && keys->trKeyLong() == 16
+            && scene->session.mouseInfoItem()->isOpenDownUrl;
+    }));
+    EXPECT_EQ(link.frames, QStringList { QStringLiteral("0a032301") });
+
+    ASSERT_TRUE(load(*view, localPage(QStringLiteral("deskloom_old"))));
+    ASSERT_TRUE(waitFor(*view, drawn));
+    EXPECT_EQ(run(*view, shown).toString(), QStringLiteral("true,24,16,true"));
+    // Without button configurations the voice key's hold is not the user's to change.
+    EXPECT_TRUE(run(*view, QStringLiteral("document.querySelector('#voiceKeyLong').disabled")).toBool());
+    // What was stored outlives the preferences' objects.
+    EXPECT_EQ(MKeyManager(scene->defaults, scene->config).trKeyLong(), 16);
 }
 
 } // namespace
