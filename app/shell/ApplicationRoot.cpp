@@ -7,6 +7,7 @@
 #include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 ApplicationRoot::Paths ApplicationRoot::standardPaths()
 {
@@ -60,13 +61,6 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .openAuthWebView = [this] { m_authorize.openAuthWebView(); } })
     , m_speechView(m_language, m_config)
     , m_recorder(m_documentFiles, m_speechView)
-    , m_engine({ .session = m_session,
-                   .language = m_language,
-                   .deviceAudio = m_parser,
-                   .authorize = m_authorize,
-                   .audioInput = *platform.audioInput,
-                   .overlay = m_speechView },
-          m_recorder)
     , m_iflyDictation({ .session = m_session,
                           .language = m_language,
                           .deviceAudio = m_parser,
@@ -81,7 +75,6 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
                       .audioInput = *platform.audioInput,
                       .overlay = m_speechView },
           m_recorder, *platform.speechRecognizer)
-    , m_voiceSession(m_engine, m_recorder)
     , m_commands({ .keys = m_keys,
           .language = m_language,
           .stringTables = m_stringTables,
@@ -136,6 +129,17 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .speech = *platform.speechSynthesizer,
           .toast = m_toast,
           .localized = [this](const QString &text) { return localized(text); } })
+    , m_voiceSession({ .systemAsr = m_systemAsr,
+          .dictationAsr = m_iflyDictation,
+          .recorder = m_recorder,
+          .panel = m_speechPanel,
+          .textActions = m_textActionsBinding,
+          .commands = m_commands,
+          .requests = m_requests,
+          .language = m_language,
+          .config = m_config,
+          .session = m_session,
+          .isThisApplicationInFront = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; } })
     , m_sendEmail({ .settings = m_settings, .session = m_session, .toast = m_toast, .notifications = m_notifications })
     , m_checkVersion({ .settings = m_settings,
           .toast = m_toast,
