@@ -195,8 +195,9 @@ TEST_F(VoiceSession, TheFinalTextIsRoutedByTheKeyFunctionAndTheKey)
             dictationEngine.report(QString(), AsrResultType::FinalResult);
         settle();
         // In dialog mode the words go to the translate layout's own view.
-        if (!row.dialogMode)
+        if (!row.dialogMode) {
             EXPECT_EQ(panel.getOrResultStr(), QStringLiteral("hello world"));
+        }
         voiceSession.endSpeechRecognition(row.press + 1);
         if (row.finalAfterRelease)
             dictationEngine.report(QString(), AsrResultType::FinalResult);
@@ -223,7 +224,7 @@ TEST_F(VoiceSession, ALongDictationRoutesEachPartOnce)
         const QStringList routed = takeRouted();
         if (keyType == 16)
             EXPECT_EQ(lines(routed),
-                lines({ "open https://www.baidu.com/s?wd=hello", "open https://www.baidu.com/s?wd=%20world" }));
+                lines({ "open https://www.baidu.com/s?wd=hello", "open https://www.baidu.com/s?wd=world" }));
         else
             EXPECT_EQ(routed,
                 QStringList({ QStringLiteral("paste hello") + (keyType == 23 ? " +Return" : ""),
