@@ -311,7 +311,9 @@ void PressEventManager::beginAsr()
     m_sessionPress = m_pressType;
 
     m_voice.showSpeechView(overlayMode(m_keyType));
-    if (isNetworkReachable()) {
+    // An offline engine needs no network: only the others wait for it.
+    m_sessionNeedsNetwork = m_voice.engineNeedsNetwork();
+    if (!m_sessionNeedsNetwork || isNetworkReachable()) {
         m_voice.startSpeechRecognition(m_keyType, m_pressType);
         m_startTimeStr = rv_getCurrentDateString();
         AppLog("开始时间==%s", qUtf8Printable(m_startTimeStr));
@@ -323,7 +325,8 @@ void PressEventManager::beginAsr()
 
 void PressEventManager::endAsr()
 {
-    if (!isNetworkReachable()) {
+    const bool needsNetwork = m_hadStart ? m_sessionNeedsNetwork : m_voice.engineNeedsNetwork();
+    if (needsNetwork && !isNetworkReachable()) {
         m_hadStart = false;
         m_voice.dismissSpeechView();
         return;

@@ -25,7 +25,8 @@ class Workspace;
 // Turns the key codes of the mouse's key reports into what the presses mean: the start
 // and end of a voice session, a screen-region capture, or the one-click action of the
 // key's function number. A few models remap their codes or only show a hint. Voice starts
-// are debounced, and one session runs at a time; losing the mouse ends it. Main thread only.
+// are debounced, and one session runs at a time; losing the mouse ends it. A session whose
+// engine needs the network starts only while it is reachable. Main thread only.
 class PressEventManager : public KeyEventSink
 {
 public:
@@ -107,6 +108,8 @@ private:
     bool m_isBluetooth = false;
     // The press code that started the running session.
     qint64 m_sessionPress = 0;
+    // Whether the running session's engine needs the network.
+    bool m_sessionNeedsNetwork = true;
     // Presses refused while a session ran: their releases must leave that session alone.
     QSet<qint64> m_refusedPresses;
     // Last, so that the observers go before the state they use.

@@ -16,6 +16,8 @@ public:
     virtual void startSpeechRecognition(KeyFunctionNumber keyType, qint64 pressType) = 0;
     // Safe without a running session.
     virtual void endSpeechRecognition(qint64 releaseCode) = 0;
+    // Whether a session that started now would need the network: an offline engine does not.
+    virtual bool engineNeedsNetwork() const = 0;
 
     virtual void showSpeechView(SpeechOverlayMode mode) = 0;
     // The overlay's prompt (its tipTextView).

@@ -24,6 +24,11 @@ void VoiceInputBinding::endSpeechRecognition(qint64 releaseCode)
     m_session.endSpeechRecognition(releaseCode);
 }
 
+bool VoiceInputBinding::engineNeedsNetwork() const
+{
+    return m_session.engineNeedsNetwork();
+}
+
 void VoiceInputBinding::showSpeechView(SpeechOverlayMode mode)
 {
     m_overlay.showSpeechView(mode);

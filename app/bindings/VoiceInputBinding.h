@@ -14,6 +14,7 @@ public:
 
     void startSpeechRecognition(KeyFunctionNumber keyType, qint64 pressType) override;
     void endSpeechRecognition(qint64 releaseCode) override;
+    bool engineNeedsNetwork() const override;
     void showSpeechView(SpeechOverlayMode mode) override;
     void setTipText(const QString &text) override;
     void dismissWithFinishString(const QString &text) override;

@@ -9,6 +9,7 @@
 #include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 ApplicationRoot::Paths ApplicationRoot::standardPaths()
 {
@@ -62,13 +63,6 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .openAuthWebView = [this] { m_authorize.openAuthWebView(); } })
     , m_speechView(m_language, m_config)
     , m_recorder(m_documentFiles, m_speechView)
-    , m_engine({ .session = m_session,
-                   .language = m_language,
-                   .deviceAudio = m_parser,
-                   .authorize = m_authorize,
-                   .audioInput = *platform.audioInput,
-                   .overlay = m_speechView },
-          m_recorder)
     , m_iflyDictation({ .session = m_session,
                           .language = m_language,
                           .deviceAudio = m_parser,
@@ -83,7 +77,6 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
                       .audioInput = *platform.audioInput,
                       .overlay = m_speechView },
           m_recorder, *platform.speechRecognizer)
-    , m_voiceSession(m_engine, m_recorder)
     , m_commands({ .keys = m_keys,
           .language = m_language,
           .stringTables = m_stringTables,
@@ -152,6 +145,17 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .snip = m_snip,
           .scheduler = m_scheduler })
     , m_selectionTranslation(m_translateWindow)
+    , m_voiceSession({ .systemAsr = m_systemAsr,
+          .dictationAsr = m_iflyDictation,
+          .recorder = m_recorder,
+          .panel = m_speechPanel,
+          .textActions = m_textActionsBinding,
+          .commands = m_commands,
+          .requests = m_requests,
+          .language = m_language,
+          .config = m_config,
+          .session = m_session,
+          .isThisApplicationInFront = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; } })
     , m_sendEmail({ .settings = m_settings,
           .session = m_session,
           .toast = m_toast,

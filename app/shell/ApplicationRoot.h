@@ -70,7 +70,6 @@
 #include "voice/commands/SearchCmdManager.h"
 #include "voice/engines/RVSystemAsrService.h"
 #include "voice/engines/RViFlyWebApiAsrService.h"
-#include "voice/engines/RecordingOnlyEngine.h"
 #include "voice/panels/RVSpeechViewShow.h"
 #include "voice/panels/SpeechParsingManager.h"
 #include "voice/session/AudioMonitorServiceManger.h"
@@ -171,13 +170,10 @@ private:
     SharedInstance<RVSpeechViewShow>::Registration m_speechViewRegistration { m_speechView };
     RVAudioObjectManager m_recorder;
     SharedInstance<RVAudioObjectManager>::Registration m_recorderRegistration { m_recorder };
-    RecordingOnlyEngine m_engine;
     RViFlyWebApiAsrService m_iflyDictation;
     SharedInstance<RViFlyWebApiAsrService>::Registration m_iflyDictationRegistration { m_iflyDictation };
     RVSystemAsrService m_systemAsr;
     SharedInstance<RVSystemAsrService>::Registration m_systemAsrRegistration { m_systemAsr };
-    AudioMonitorServiceManger m_voiceSession;
-    SharedInstance<AudioMonitorServiceManger>::Registration m_voiceSessionRegistration { m_voiceSession };
     SearchCmdManager m_commands;
     SharedInstance<SearchCmdManager>::Registration m_commandsRegistration { m_commands };
     ScreenRegionSelector m_regionSelector;
@@ -208,6 +204,9 @@ private:
     TranslateWindowController m_translateWindow;
     SharedInstance<TranslateWindowController>::Registration m_translateWindowRegistration { m_translateWindow };
     SelectionTranslationBinding m_selectionTranslation;
+    // After the panel, whose translation it pastes.
+    AudioMonitorServiceManger m_voiceSession;
+    SharedInstance<AudioMonitorServiceManger>::Registration m_voiceSessionRegistration { m_voiceSession };
     BridgeRouter m_bridgeRouter;
     SendEmailManager m_sendEmail;
     SharedInstance<SendEmailManager>::Registration m_sendEmailRegistration { m_sendEmail };

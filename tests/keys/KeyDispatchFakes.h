@@ -31,11 +31,14 @@ public:
     {
         m_calls << QStringLiteral("voice.end %1").arg(releaseCode);
     }
+    bool engineNeedsNetwork() const override { return needsNetwork; }
     void showSpeechView(SpeechOverlayMode mode) override { m_calls << QStringLiteral("overlay.show %1").arg(mode); }
     void setTipText(const QString &text) override { m_calls << QStringLiteral("overlay.tip ") + text; }
     void dismissWithFinishString(const QString &text) override { m_calls << QStringLiteral("overlay.finish ") + text; }
     void dismissSpeechView() override { m_calls << QStringLiteral("overlay.dismiss"); }
     void openFile() override { m_calls << QStringLiteral("openFile"); }
+
+    bool needsNetwork = true;
 
 private:
     QStringList &m_calls;

@@ -33,6 +33,7 @@ struct DispatchCase {
     QStringList expected;
     qint64 netStatus = 2;
     ModelTraits traits = {};
+    bool offlineEngine = false; // the recognition language's engine needs no network
 };
 
 void runCases(const QList<DispatchCase> &cases)
@@ -40,6 +41,7 @@ void runCases(const QList<DispatchCase> &cases)
     for (const DispatchCase &row : cases) {
         SCOPED_TRACE(row.name);
         KeyDispatchHarness harness(row.model, row.traits, row.netStatus);
+        harness.voice.needsNetwork = !row.offlineEngine;
         row.assign(harness.keys);
         for (const auto &[ms, code] : row.presses) {
             if (code == Reconnect)
@@ -221,6 +223,12 @@ TEST(KeyDispatch, OneSessionAtATimeAndDebouncedStarts)
             .presses = { { 0, 21 }, { 2000, 22 } },
             .expected = { "overlay.show 0", NetworkError, "overlay.dismiss" },
             .netStatus = 0 },
+        { .name = "offline with the offline engine (English): a whole session",
+            .assign = [](MKeyManager &keys) { keys.setVoiceKeyLong(7); },
+            .presses = { { 0, 21 }, { 2000, 22 } },
+            .expected = { "overlay.show 0", "voice.start 7 21", Processing, "voice.end 22", "stat '语音打字' 2" },
+            .netStatus = 0,
+            .offlineEngine = true },
         { .name = "unknown network counts as offline; a second key is refused until the release",
             .assign = [](MKeyManager &keys) { keys.setVoiceKeyLong(7); },
             .presses = { { 0, 21 }, { 1500, 23 }, { 1800, 24 }, { 2000, 22 }, { 3500, 23 } },

@@ -6,10 +6,9 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/voice/VoiceInputFixture.h"
+#include "tests/voice/engines/RecordingOnlyEngine.h"
 #include "voice/capture/AudioLevel.h"
 #include "voice/capture/RVAudioQueueCapture.h"
-#include "voice/engines/RecordingOnlyEngine.h"
-#include "voice/session/AudioMonitorServiceManger.h"
 
 #include <QLabel>
 #include <QtEndian>
@@ -281,22 +280,21 @@ TEST_F(AudioSources, DeviceAudioAfterTheEngineIsGoneReachesNothing)
     EXPECT_EQ(readFile(recorder.filePath()).size(), 44);
 }
 
-TEST_F(AudioSources, AVoiceSessionRecordsTheComputersInputIntoAWavFile)
+TEST_F(AudioSources, TheComputersInputOfASessionIsRecordedIntoAWavFile)
 {
-    AudioMonitorServiceManger voiceSession(engine, recorder);
-    voiceSession.startSpeechRecognition(7, 21);
-    EXPECT_TRUE(voiceSession.isRunning());
-    EXPECT_EQ(engine.delagate(), &voiceSession);
+    recorder.beginRecord();
+    engine.beginAsrRecognition();
     const QByteArray pcm = littleEndianCounter(3 * 1280);
     ASSERT_TRUE(audioInput.deliver(pcm));
-    voiceSession.endSpeechRecognition(22);
-    EXPECT_FALSE(voiceSession.isRunning());
+    engine.endAsrRecognition();
+    recorder.endRecord();
     EXPECT_TRUE(audioInput.lastStopped());
     EXPECT_TRUE(readFile(recorder.filePath()).mid(44) == pcm);
 
-    // A release with no session running touches neither the capture nor the recording.
+    // Ending again, as a release with no session does, leaves the recording as it is.
     const QByteArray completed = readFile(recorder.filePath());
-    voiceSession.endSpeechRecognition(22);
+    engine.endAsrRecognition();
+    recorder.endRecord();
     EXPECT_EQ(readFile(recorder.filePath()), completed);
 }
 

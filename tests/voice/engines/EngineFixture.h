@@ -8,6 +8,7 @@
 #include "tests/device/protocol/SbcSineFixtures.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/voice/VoiceInputFixture.h"
+#include "voice/engines/AudioAsrSuperService.h"
 #include "voice/engines/AudioAsrSuperServiceDelegate.h"
 
 #include <QSettings>

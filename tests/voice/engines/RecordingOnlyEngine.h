@@ -5,7 +5,7 @@
 class RVAudioObjectManager;
 
 // An engine that recognises nothing: it records and meters every chunk of its source, as
-// the recognition engines do. The voice session's engine until those exist.
+// the recognition engines do, so the audio sources show in the recording.
 class RecordingOnlyEngine : public AudioAsrSuperService
 {
 public:

@@ -1,4 +1,4 @@
-#include "voice/engines/RecordingOnlyEngine.h"
+#include "tests/voice/engines/RecordingOnlyEngine.h"
 
 #include "voice/capture/RVAudioObjectManager.h"
 
