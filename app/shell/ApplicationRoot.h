@@ -10,6 +10,7 @@
 #include "app/bindings/TranslationRelayBinding.h"
 #include "app/bindings/UsageStatisticsBinding.h"
 #include "app/bindings/VoiceCommandBinding.h"
+#include "app/bindings/VoiceCommandStoreBinding.h"
 #include "app/bindings/VoiceInputBinding.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/DefaultStartupServices.h"
@@ -40,8 +41,10 @@
 #include "device/protocol/SendDataManage.h"
 #include "device/stats/StatisticManager.h"
 #include "device/usb/UsbManager.h"
+#include "home/bridge/AppRequests.h"
 #include "home/bridge/ApplicationManager.h"
 #include "home/bridge/BridgeRouter.h"
+#include "home/bridge/VoiceCommandRequests.h"
 #include "home/ports/SelectionTranslation.h"
 #include "home/web/DownloadFileManager.h"
 #include "home/web/HomeWebContext.h"
@@ -228,4 +231,9 @@ private:
     // The main window's content; nothing asks it for its firmware-update window.
     FirmwareUpdateWindowBinding m_firmwareWindowBinding;
     HomeViewController m_homeViewController;
+    // The pages' requests on the user's voice commands.
+    VoiceCommandStoreBinding m_voiceCommandStore;
+    VoiceCommandRequests m_voiceCommandRequests;
+    // The application pages' requests.
+    AppRequests m_appRequests;
 };
