@@ -192,6 +192,24 @@ TEST_F(AppPageRequests, CleaningTheCacheRemovesCookiesNowAndPageStorageAtTheNext
     EXPECT_TRUE(QFile::exists(storage + QStringLiteral("/GPUCache"))) << "the engine's other folders stay";
 }
 
+TEST_F(AppPageRequests, TheSettingsPageSwitchesTheLanguageBeforeTheMakersListArrives)
+{
+    auto settings = container();
+    ASSERT_TRUE(load(*settings, localPage(QStringLiteral("common"))));
+    run(*settings, QStringLiteral("location.hash = '#/settings';"));
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return run(*settings, QStringLiteral("!!document.querySelector('#language option')")).toBool(); }));
+    EXPECT_EQ(run(*settings,
+                  QStringLiteral("Array.from(document.querySelectorAll('#language option')).map(function (o) "
+                                 "{ return o.value; }).join(',')"))
+                  .toString(),
+        QStringLiteral("zh,cht,en,jp,vie,spa"));
+    run(*settings,
+        QStringLiteral("var s = document.getElementById('language'); s.value = 'cht';"
+                       "s.dispatchEvent(new Event('change'));"));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return scene.language.uiLanguageCode() == "cht"; }));
+}
+
 struct FeedbackCase {
     const char *name;
     bool withLog;
