@@ -239,7 +239,7 @@ TEST_F(AppRequestsTest, PermissionPaneIsTheLastNamedInTheFixedOrder)
         { "app/setSystemAuthority?isOpenBle=1&isOpenMic=1", { Permission::Bluetooth } },
         { "app/setSystemAuthority?isOpenSen=0", { Permission::ScreenRecording } },
         { "app/setSystemAuthority?isOpenAcc=1&isOpenSpe=1&isOpenMic=1", { Permission::Accessibility } },
-        { "app/setSystemAuthority?isOpenSpe=", {} },
+        { "app/setSystemAuthority?isOpenSpe=", { Permission::SpeechRecognition } },
         { "app/setSystemAuthority", {} },
     };
     for (const PaneCase &item : cases) {

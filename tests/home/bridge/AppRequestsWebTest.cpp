@@ -159,6 +159,9 @@ TEST_F(AppPageRequests, AnInterfaceLanguageReachesEveryOpenContainer)
 
 TEST_F(AppPageRequests, CleaningTheCacheRemovesCookiesNowAndPageStorageAtTheNextStart)
 {
+    // A page first: the engine's network side, which holds the cookies, starts with it.
+    auto settings = container();
+    ASSERT_TRUE(load(*settings, localPage(QStringLiteral("common"))));
     QWebEngineCookieStore *cookies = testsupport::WebViewHarness::profile().profile().cookieStore();
     QSignalSpy added(cookies, &QWebEngineCookieStore::cookieAdded);
     QSignalSpy removed(cookies, &QWebEngineCookieStore::cookieRemoved);
@@ -169,8 +172,6 @@ TEST_F(AppPageRequests, CleaningTheCacheRemovesCookiesNowAndPageStorageAtTheNext
     cookies->setCookie(cookie, QUrl(QStringLiteral("http://127.0.0.1/")));
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return !added.isEmpty(); }));
 
-    auto settings = container();
-    ASSERT_TRUE(load(*settings, localPage(QStringLiteral("common"))));
     ASSERT_TRUE(request(*settings, QStringLiteral("app/setAppSetting?cleanCache=0")));
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return !removed.isEmpty(); }));
     EXPECT_EQ(removed.first().at(0).value<QNetworkCookie>().name(), QByteArray("kept"));
