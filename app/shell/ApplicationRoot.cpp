@@ -202,6 +202,28 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
                              .session = m_session },
                            .settings = m_settings },
           m_localPages)
+    , m_voiceCommandStore(m_database, m_commands)
+    , m_voiceCommandRequests({ .store = m_voiceCommandStore,
+          .language = m_language,
+          .confirmDeletion
+          = VoiceCommandRequests::alertConfirmation([this](const QString &text) { return localized(text); }) })
+    , m_appRequests({ .language = m_language,
+          .session = m_session,
+          .config = m_config,
+          .authorize = m_authorize,
+          .notifications = m_notifications,
+          .settings = m_settings,
+          .loginItem = *platform.loginItem,
+          .fileDialogs = *platform.fileDialogs,
+          .workspace = *platform.workspace,
+          .toast = m_toast,
+          .mainWindow = m_delegate,
+          .webProfile = m_webProfile,
+          // A Linux package has one version: it is the build's too.
+          .version = QStringLiteral("%1 (%1)").arg(QCoreApplication::applicationVersion()),
+          .documentsPath = paths.documents,
+          .desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+          .localized = [this](const QString &text) { return localized(text); } })
 {
     registerCoreRequests(m_bridgeRouter, m_session, m_notifications);
     registerOperationRequests(m_bridgeRouter,
@@ -230,6 +252,8 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
             .keys = m_keys,
             .notifications = m_notifications,
             .settings = m_settings });
+    m_voiceCommandRequests.registerOn(m_bridgeRouter);
+    m_appRequests.registerOn(m_bridgeRouter);
     // A full load may bring the identifications that tell where the mouse's audio comes from.
     m_config.setFullLoadListener([this] { m_parser.setUsbAudioInputMode(); });
 }

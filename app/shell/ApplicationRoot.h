@@ -11,6 +11,7 @@
 #include "app/bindings/TranslationRelayBinding.h"
 #include "app/bindings/UsageStatisticsBinding.h"
 #include "app/bindings/VoiceCommandBinding.h"
+#include "app/bindings/VoiceCommandStoreBinding.h"
 #include "app/bindings/VoiceInputBinding.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/DefaultStartupServices.h"
@@ -41,8 +42,10 @@
 #include "device/protocol/SendDataManage.h"
 #include "device/stats/StatisticManager.h"
 #include "device/usb/UsbManager.h"
+#include "home/bridge/AppRequests.h"
 #include "home/bridge/ApplicationManager.h"
 #include "home/bridge/BridgeRouter.h"
+#include "home/bridge/VoiceCommandRequests.h"
 #include "home/ports/SelectionTranslation.h"
 #include "home/web/DownloadFileManager.h"
 #include "home/web/HomeWebContext.h"
@@ -235,4 +238,9 @@ private:
     // The permission page's one window; the permission answers reach it from the start, it
     // is built on the first call, after everything it shows a page with.
     AuthWebWindow m_permissionPage;
+    // The pages' requests on the user's voice commands.
+    VoiceCommandStoreBinding m_voiceCommandStore;
+    VoiceCommandRequests m_voiceCommandRequests;
+    // The application pages' requests.
+    AppRequests m_appRequests;
 };

@@ -86,6 +86,11 @@ Params parseSinglePiece(const QString &piece)
 
 } // namespace
 
+Params parseWithContentRule(const QString &request, const CodeName &codeName)
+{
+    return request.contains(Content) ? parseAddKeyWord(request, codeName) : parse(request, codeName);
+}
+
 Params parse(const QString &request, const CodeName &codeName)
 {
     if (request.isEmpty()) {

@@ -15,4 +15,8 @@ using Params = QHash<QString, QString>;
 using CodeName = std::function<QString(const QString &typeText)>;
 
 Params parse(const QString &request, const CodeName &codeName);
+// The rule of an added command for any request: the whole text after "content=" is the
+// content, so a target may hold "&", "=" and "?"; "keywordTypeDesc" becomes its code. A
+// request without "content=" is parsed by the general rules.
+Params parseWithContentRule(const QString &request, const CodeName &codeName);
 } // namespace RequestParams

@@ -20,11 +20,17 @@ public:
     HomeWebProfile &operator=(const HomeWebProfile &) = delete;
 
     QWebEngineProfile &profile();
+    // Clears the cache, the cookies and the visited links now; the pages' local storage,
+    // which the engine keeps open while it runs, goes at the next start, before the
+    // profile is made.
+    void clearWebsiteData();
 
     // Appended to the engine's own user agent.
     static constexpr const char *UserAgentApplicationName = "Harvoline Customization_Morva";
 
 private:
+    void removeStorageClearedLastRun();
+
     QString m_storageDirectory;
     QString m_cacheDirectory;
     std::unique_ptr<QWebEngineProfile> m_profile;

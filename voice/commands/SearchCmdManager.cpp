@@ -131,10 +131,18 @@ void SearchCmdManager::openFileCallback(std::function<void(bool chosen, const QS
     request.chooseFiles = true;
     request.chooseFolders = true;
     request.parent = m_dependencies.mainWindow.mainWindow();
-    m_dependencies.fileDialogs.chooseOpenItem(request, [chosen = std::move(chosen)](std::optional<QString> path) {
-        if (path && chosen)
+    m_dependencies.fileDialogs.chooseOpenItem(request, [this, chosen = std::move(chosen)](std::optional<QString> path) {
+        if (!path)
+            return;
+        m_bookmarks.grantChosenItem(FileScheme + *path);
+        if (chosen)
             chosen(true, FileScheme + *path);
     });
+}
+
+void SearchCmdManager::bookmarkCommandTarget(const QString &target)
+{
+    m_bookmarks.bookmarkCommandTarget(target);
 }
 
 void SearchCmdManager::getinstalledAppList(std::function<void(const PageList &)> finished)

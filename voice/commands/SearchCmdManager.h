@@ -64,8 +64,10 @@ public:
     // default application; nothing when none is chosen or it no longer exists.
     void openFile();
     // One file or folder, window-modal on the main window; chosen gets "file://" and the
-    // path, unescaped. A cancelled chooser calls nothing.
+    // path, unescaped, which is kept as chosen by the user. A cancelled chooser calls nothing.
     void openFileCallback(std::function<void(bool chosen, const QString &target)> chosen);
+    // The bookmark rule of a target a page gives a user's command (VoiceCommandBookmarks).
+    void bookmarkCommandTarget(const QString &target);
 
     // Scans the installed applications on a worker thread, writes a bookmark for each,
     // replaces myApplist, then hands the page list to finished on the main thread.

@@ -3,11 +3,30 @@
 #include "base/storage/UserDefaults.h"
 
 #include <QDir>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
 
 namespace
 {
 
 const QString FileScheme = QStringLiteral("file://");
+// The paths chosen in the application's chooser, a list in the user defaults.
+const QString GrantedItemsKey = QStringLiteral("voiceCommandGrantedItems");
+
+QStringList grantedItems(const UserDefaults &defaults)
+{
+    QStringList items;
+    for (const QVariant &item : defaults.arrayForKey(GrantedItemsKey))
+        items << item.toString();
+    return items;
+}
+
+bool liesWithin(const QString &path, const QString &granted)
+{
+    return path == granted || path.startsWith(granted.endsWith(u'/') ? granted : granted + u'/');
+}
 
 } // namespace
 
@@ -41,4 +60,36 @@ std::optional<QString> VoiceCommandBookmarks::bookmarkPath(const QString &target
     if (path.isEmpty())
         return std::nullopt;
     return path;
+}
+
+void VoiceCommandBookmarks::grantChosenItem(const QString &target)
+{
+    const std::optional<QString> path = localPathOf(target);
+    if (!path)
+        return;
+    QStringList granted = grantedItems(m_defaults);
+    if (granted.contains(*path))
+        return;
+    granted << *path;
+    m_defaults.setObject(granted, GrantedItemsKey);
+}
+
+bool VoiceCommandBookmarks::isGranted(const QString &target) const
+{
+    const std::optional<QString> path = localPathOf(target);
+    if (!path)
+        return false;
+    const QStringList granted = grantedItems(m_defaults);
+    return std::any_of(
+        granted.cbegin(), granted.cend(), [&path](const QString &item) { return liesWithin(*path, item); });
+}
+
+void VoiceCommandBookmarks::bookmarkCommandTarget(const QString &target)
+{
+    if (!localPathOf(target)) {
+        m_defaults.removeObjectForKey(target);
+        return;
+    }
+    if (isGranted(target))
+        writeBookmark(target);
 }

@@ -22,6 +22,15 @@ public:
     // The stored path of the target; nothing when there is no bookmark.
     std::optional<QString> bookmarkPath(const QString &target) const;
 
+    // Remembers an item the user chose in the application's own chooser: only such items,
+    // and what lies inside a chosen folder, become the targets of the user's commands.
+    void grantChosenItem(const QString &target);
+    bool isGranted(const QString &target) const;
+    // The bookmark of a user's command target: written for a chosen local item, removed for a
+    // target that names no local path (a web address); any other entry is left as it is, so
+    // a page cannot replace the bookmarks of the application scan.
+    void bookmarkCommandTarget(const QString &target);
+
 private:
     UserDefaults &m_defaults;
 };

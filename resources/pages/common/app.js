@@ -37,9 +37,15 @@
     }, function (values) { renderSettings(body, values[0] || {}, values[1] || []); });
   }
 
+  /* The application's own interface languages, offered while the maker's list has not arrived. */
+  var shippedLanguages = [{ lang: 'zh', langName: '简体中文' }, { lang: 'cht', langName: '繁體中文' },
+    { lang: 'en', langName: 'English' }, { lang: 'jp', langName: '日本語' }, { lang: 'vie', langName: 'Tiếng Việt' },
+    { lang: 'spa', langName: 'Español' }];
+
   function renderSettings(body, setting, areas) {
     body.className = 'page';
-    var languages = (setting.langList || []).map(function (entry) {
+    var offered = (setting.langList && setting.langList.length) ? setting.langList : shippedLanguages;
+    var languages = offered.map(function (entry) {
       return { value: entry.lang, label: entry.langName || entry.lang };
     });
     var languageStatus = Kit.statusLine('language-status');

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -357,3 +358,25 @@ TEST_F(ApplicationRootTest, TheWebSideUsesTheRootsPagesAndDialogs)
 }
 
 } // namespace
+
+// The pages reach the root's voice commands and preferences through the shared dispatcher.
+TEST_F(ApplicationRootTest, ThePagesReachTheVoiceCommandsAndApplicationSettings)
+{
+    ApplicationRoot root(platform, paths());
+    const ApplicationManager &pages = ApplicationManager::sharedApplicationManager();
+    const auto data = [&pages](const char *request) {
+        return QJsonDocument::fromJson(pages.getCustomPortContentWith(QString::fromUtf8(request)).toUtf8())
+            .object()
+            .value(QLatin1String("data"));
+    };
+
+    EXPECT_EQ(data("voiceSearch/getKeyWords").toObject().value(QLatin1String("totalNum")), 0);
+    data("voiceSearch/addKeyWord?keyword=mail&keywordType=2&content=https://mail.example/?a=1&b=2");
+    const QJsonObject listed = data("voiceSearch/getKeyWords").toObject();
+    EXPECT_EQ(listed.value(QLatin1String("totalNum")), 1);
+    EXPECT_EQ(listed.value(QLatin1String("array")).toArray().at(0).toObject().value(QLatin1String("content")),
+        QStringLiteral("https://mail.example/?a=1&b=2"));
+
+    data("app/setAppSetting?areaFlag=3");
+    EXPECT_EQ(LanguageManger::sharedLanguageManger().regionIndex(), 3u);
+}
