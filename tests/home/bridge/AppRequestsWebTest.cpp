@@ -12,6 +12,7 @@
 #include "home/web/HomeBaseWebView.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakePermissions.h"
+#include "platform/linux/CurlMailTransfer.h"
 #include "tests/home/web/WebViewHarness.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/ScopedSettings.h"
@@ -234,7 +235,8 @@ TEST_F(AppPageRequests, TheFeedbackPageMailsItsTextsWhole)
     log.write("the log of the run\n");
     log.close();
     scene.session.setLogFilepath(logPath);
-    SendEmailManager mail({ scene.settings, scene.session, scene.toast, notifications });
+    platform::CurlMailTransfer transfer;
+    SendEmailManager mail({ scene.settings, scene.session, scene.toast, notifications, transfer });
     SharedInstance<SendEmailManager>::Registration mailRegistration(mail);
 
     auto feedback = container();
