@@ -65,6 +65,14 @@ void ScreenRegionView::paintEvent(QPaintEvent *event)
     }
 }
 
+void ScreenRegionView::repaintSelection()
+{
+    // Only the old and the new selection with their frames change: the dimming elsewhere stays.
+    const QRect selection = spanned(m_startPoint, m_endPoint);
+    update(QRegion(m_paintedSelection.adjusted(-1, -1, 2, 2)) + QRegion(selection.adjusted(-1, -1, 2, 2)));
+    m_paintedSelection = selection;
+}
+
 QPoint ScreenRegionView::insideView(QPointF point) const
 {
     // A drag may go on past the screen's edge, where the frozen picture ends.
@@ -91,7 +99,7 @@ void ScreenRegionView::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragging)
         return;
     m_endPoint = insideView(event->position());
-    update();
+    repaintSelection();
 }
 
 void ScreenRegionView::mouseReleaseEvent(QMouseEvent *event)
@@ -110,12 +118,12 @@ void ScreenRegionView::calculateScreenshotSize()
         // No selection: the earlier one, its image and toolbar stay as they were.
         m_startPoint = m_finishedStart;
         m_endPoint = m_finishedEnd;
-        update();
+        repaintSelection();
         return;
     }
     m_finishedStart = m_startPoint;
     m_finishedEnd = m_endPoint;
-    update();
+    repaintSelection();
     const QImage image = captureBackgroundImage(*cut);
     if (m_completion) {
         const Completion completion = m_completion;

@@ -12,6 +12,8 @@
 // completion. Points are the view's own (it covers its screen).
 class ScreenRegionView : public QWidget
 {
+    Q_OBJECT
+
 public:
     using Completion = std::function<void(const QImage &image, QPoint start, QPoint end)>;
     using CancelBlock = std::function<void()>;
@@ -36,6 +38,7 @@ protected:
 private:
     // At mouse-up: the capture of the selection, when it is one.
     void calculateScreenshotSize();
+    void repaintSelection();
     QPoint insideView(QPointF point) const;
     qreal pixelsPerPoint() const;
 
@@ -45,6 +48,8 @@ private:
     // The last drag that made a capture: shown again when a later one makes none.
     QPoint m_finishedStart;
     QPoint m_finishedEnd;
+    // The selection as last asked to be painted; invalid for none.
+    QRect m_paintedSelection;
     bool m_dragging = false;
     Completion m_completion;
     CancelBlock m_cancelBlock;

@@ -13,6 +13,8 @@ public:
 // The toolbar of a finished selection: recognise, save, close and copy, left to right.
 class ScreenshotOperaView : public QWidget
 {
+    Q_OBJECT
+
 public:
     enum Tag { Recognise = 200, Save = 201, Close = 202, Copy = 203 };
 

@@ -200,11 +200,9 @@ TEST_F(ScreenRegionOcr, NoTextGivesItsNoticeAndADroppedConnectionHidesTheToast)
         const size_t sent = server.requests().size();
         recogniseASelection();
         ASSERT_TRUE(server.waitForRequests(sent + 1));
-        if (c.empty)
-            EXPECT_TRUE(
-                testsupport::processEventsUntil([&] { return toastShows(localized(QStringLiteral("识别内容为空"))); }));
-        else
-            EXPECT_TRUE(testsupport::processEventsUntil([&] { return !toast.window()->isVisible(); }));
+        const QString empty = localized(QStringLiteral("识别内容为空"));
+        EXPECT_TRUE(testsupport::processEventsUntil(
+            [&] { return c.empty ? toastShows(empty) : !toast.window()->isVisible(); }));
         EXPECT_FALSE(panel.window() && panel.window()->isVisible());
         EXPECT_TRUE(page.calls().isEmpty());
         toast.hidden();

@@ -74,8 +74,9 @@ TEST(CaptureData, ASavedFileIsAJpegForJpegNamesAndAPngOtherwise)
         EXPECT_EQ(formatOf(path), c.format);
         const QImage loaded(path, c.format.constData());
         EXPECT_EQ(loaded.size(), image.size());
-        if (c.format == "png")
+        if (c.format == "png") {
             EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), image) << "PNG keeps every pixel";
+        }
     }
 }
 

@@ -204,8 +204,9 @@ TEST_F(ScreenRegionSelectorTest, SaveAsksWindowModallyAndWritesTheCaptureCopyPut
         EXPECT_EQ(request.parent, &mainWindow);
         EXPECT_EQ(request.nameFilters, QStringList { "Images (*.png *.jpg *.jpeg)" });
         EXPECT_EQ(request.defaultSuffix, "png");
-        if (*name)
+        if (*name) {
             EXPECT_EQ(QImage(neighbours.fileDialogs.saveAnswer).size(), QSize(199, 99));
+        }
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "cancelling wrote nothing";
 

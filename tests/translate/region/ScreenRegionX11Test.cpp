@@ -221,8 +221,9 @@ TEST_F(ScreenRegionX11, CopyAndSaveHandOnTheCapturedPixels)
         QTest::mouseClick(selector.operaView()->button(ScreenshotOperaView::Save), Qt::LeftButton);
         const QImage saved(neighbours.fileDialogs.saveAnswer);
         ASSERT_EQ(saved.size(), captured.size());
-        if (QString::fromLatin1(name).endsWith(QLatin1String(".png")))
+        if (QString::fromLatin1(name).endsWith(QLatin1String(".png"))) {
             EXPECT_TRUE(comparable(saved) == captured);
+        }
     }
 }
 
