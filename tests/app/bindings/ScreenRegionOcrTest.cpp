@@ -154,7 +154,7 @@ TEST_F(ScreenRegionOcr, TheLinesOfTheDraggedRegionAreShownAndTranslatedInThePane
     const QString text = QStringLiteral("第一行\nsecond\nthird\n");
     EXPECT_EQ(panel.windowModel(), SpeechWindow::ScreenText);
     EXPECT_TRUE(panel.window()->isVisible());
-    EXPECT_EQ(panel.getOrResultStr(), text);
+    EXPECT_EQ(panel.views().recoTextView->toPlainText(), text);
     const QJsonObject relayed = QJsonDocument::fromJson(server.requests()[1].body).object();
     EXPECT_EQ(server.requests()[1].path, RelayPath);
     EXPECT_EQ(relayed.value("q").toString(), text);
@@ -207,7 +207,8 @@ TEST_F(ScreenRegionOcr, NoTextGivesItsNoticeAndADroppedConnectionHidesTheToast)
         EXPECT_TRUE(page.calls().isEmpty());
         toast.hidden();
     }
-    EXPECT_EQ(server.requests().size(), 3u) << "nothing went to the relay";
+    for (const testsupport::RecordedRequest &request : server.requests())
+        EXPECT_EQ(request.path, OcrPath) << "nothing goes to the relay";
 }
 
 } // namespace
