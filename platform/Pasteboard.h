@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 namespace platform
@@ -13,6 +14,8 @@ public:
     virtual void clearContents() = 0;
     // Makes the text the clipboard's only content; false when the clipboard did not take it.
     virtual bool writeString(const QString &text) = 0;
+    // Makes the image the clipboard's only content; false when the clipboard did not take it.
+    virtual bool writeImage(const QImage &image) = 0;
 };
 
 } // namespace platform

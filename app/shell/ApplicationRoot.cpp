@@ -86,6 +86,15 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .fileDialogs = *platform.fileDialogs,
           .applications = *platform.applicationsDirectory,
           .mainWindow = m_delegate })
+    , m_regionSelector({ .capture = *platform.screenCapture,
+          .fileDialogs = *platform.fileDialogs,
+          .pasteboard = *platform.pasteboard,
+          .ocr = m_ocrRequest,
+          .speechPanel = m_speechPanelBinding,
+          .toast = m_toast,
+          .statistics = m_statisticManager,
+          .mainWindow = m_delegate,
+          .localized = [this](const QString &text) { return localized(text); } })
     , m_eventTool({ .input = *platform.globalInput,
           .permissions = *platform.permissions,
           .accessibility = *platform.accessibility,

@@ -3,6 +3,7 @@
 #include "app/bindings/AppWindowsBinding.h"
 #include "app/bindings/FirmwareUpdateWindowBinding.h"
 #include "app/bindings/KeyActionBinding.h"
+#include "app/bindings/OcrRequestBinding.h"
 #include "app/bindings/PageFileChooserBinding.h"
 #include "app/bindings/SelectionTranslationBinding.h"
 #include "app/bindings/SpeechPanelBinding.h"
@@ -59,7 +60,6 @@
 #include "keys/RVActionManager.h"
 #include "keys/SystemPermissions.h"
 #include "keys/TranslationRelay.h"
-#include "translate/ports/OcrRequest.h"
 #include "translate/region/LocalEventTool.h"
 #include "translate/region/ScreenRegionSelector.h"
 #include "translate/selection/TranslateWindowController.h"
@@ -199,7 +199,7 @@ private:
     PressEventManager m_pressEvents;
     SharedInstance<PressEventManager>::Registration m_pressEventsRegistration { m_pressEvents };
     // The ports that the coming features consume, bound now so that each arrives wired.
-    NullOcrRequest m_ocrRequest;
+    OcrRequestBinding m_ocrRequest;
     SpeechPanelBinding m_speechPanelBinding;
     TextActionsBinding m_textActionsBinding;
     SpeechParsingManager m_speechPanel;

@@ -2,6 +2,7 @@
 
 #include "platform/Pasteboard.h"
 
+#include <QList>
 #include <QStringList>
 
 namespace platform
@@ -14,6 +15,7 @@ public:
     {
         ++clears;
         contents.clear();
+        image = QImage();
     }
     bool writeString(const QString &text) override
     {
@@ -24,10 +26,19 @@ public:
         return true;
     }
 
+    bool writeImage(const QImage &written) override
+    {
+        if (refusesWrites)
+            return false;
+        image = written;
+        return true;
+    }
+
     bool refusesWrites = false;
     int clears = 0;
     QString contents;
     QStringList writes;
+    QImage image;
 };
 
 } // namespace platform

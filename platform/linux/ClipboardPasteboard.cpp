@@ -32,4 +32,13 @@ bool ClipboardPasteboard::writeString(const QString &text)
     return board->text(QClipboard::Clipboard) == text;
 }
 
+bool ClipboardPasteboard::writeImage(const QImage &image)
+{
+    QClipboard *board = clipboard();
+    if (!board || image.isNull())
+        return false;
+    board->setImage(image, QClipboard::Clipboard);
+    return !board->image(QClipboard::Clipboard).isNull();
+}
+
 } // namespace platform

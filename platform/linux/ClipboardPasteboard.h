@@ -12,6 +12,7 @@ class ClipboardPasteboard : public Pasteboard
 public:
     void clearContents() override;
     bool writeString(const QString &text) override;
+    bool writeImage(const QImage &image) override;
 };
 
 } // namespace platform

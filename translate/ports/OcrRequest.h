@@ -2,7 +2,7 @@
 
 #include "base/net/HttpError.h"
 
-#include <QImage>
+#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -12,19 +12,13 @@
 class OcrRequest
 {
 public:
-    // The recognised lines, each ending in a line feed; empty when the image holds no text.
-    using Success = std::function<void(const QString &text)>;
+    // The service's reply; its "words_result" entries hold the lines found.
+    using Success = std::function<void(const QJsonObject &reply)>;
     using Failure = std::function<void(const HttpError &error)>;
 
     virtual ~OcrRequest() = default;
 
-    // language: the service's code of the text's language, or "auto" to detect it.
-    virtual void recognizeText(const QImage &image, const QString &language, Success success, Failure failure) = 0;
-};
-
-// Stands in until the service's request exists: every request fails with a line in the log.
-class NullOcrRequest : public OcrRequest
-{
-public:
-    void recognizeText(const QImage &image, const QString &language, Success success, Failure failure) override;
+    // image: a JPEG as one line of Base64. The service is told the user's recognition
+    // language, or to detect it.
+    virtual void recognizeText(const QString &image, Success success, Failure failure) = 0;
 };

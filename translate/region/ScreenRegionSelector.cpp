@@ -1,51 +1,234 @@
 #include "translate/region/ScreenRegionSelector.h"
-#include "base/util/SharedInstance.h"
 
-#include "base/util/Scheduler.h"
-#include "translate/region/RegionSelectionPanel.h"
+#include "base/util/AppLog.h"
+#include "base/util/DateTimeText.h"
+#include "base/util/SharedInstance.h"
+#include "device/stats/StatisticManager.h"
+#include "platform/FileDialogs.h"
+#include "platform/Pasteboard.h"
+#include "platform/ScreenCapture.h"
+#include "translate/ports/OcrRequest.h"
+#include "translate/ports/SpeechPanel.h"
+#include "translate/region/CaptureData.h"
+#include "translate/region/RegionGeometry.h"
+#include "translate/region/ScreenRegionView.h"
+#include "ui/MainWindowAccess.h"
+#include "ui/RVToastManager.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+
+namespace
+{
+
+// The upload is kept small; the service reads text well at this quality.
+constexpr double uploadQuality = 0.5;
+constexpr qint64 noticeSeconds = 2;
+
+QScreen *screenUnderPointer()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QList<QRect> frames;
+    for (const QScreen *screen : screens)
+        frames << screen->geometry();
+    const int index = RegionGeometry::screenIndexFor(QCursor::pos(), frames);
+    return index < 0 ? nullptr : screens[index];
+}
+
+} // namespace
 
 ScreenRegionSelector &ScreenRegionSelector::sharedScreenRegionSelector()
 {
     return SharedInstance<ScreenRegionSelector>::get();
 }
 
-ScreenRegionSelector::ScreenRegionSelector() = default;
+ScreenRegionSelector::ScreenRegionSelector(Collaborators collaborators)
+    : m_collaborators(std::move(collaborators))
+{
+}
 
 ScreenRegionSelector::~ScreenRegionSelector() = default;
 
+QWidget &ScreenRegionSelector::mainWindow()
+{
+    if (!m_mainWindow) {
+        // Above every window, docks and panels included, and never given the keyboard:
+        // the application the user works in keeps it.
+        m_mainWindow = std::make_unique<QWidget>(nullptr,
+            Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
+                | Qt::NoDropShadowWindowHint | Qt::WindowDoesNotAcceptFocus);
+        m_mainWindow->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_mainWindow->setFocusPolicy(Qt::NoFocus);
+        m_mainWindow->setObjectName(QStringLiteral("ScreenRegionPanel"));
+    }
+    return *m_mainWindow;
+}
+
+ScreenRegionView &ScreenRegionSelector::scrReView(const QImage &frozenScreen)
+{
+    if (!m_scrReView) {
+        m_scrReView = new ScreenRegionView(&mainWindow(), frozenScreen);
+        m_scrReView->setCompletion(
+            [this](const QImage &image, QPoint start, QPoint end) { finishSelection(image, start, end); });
+        m_scrReView->setCancelBlock([this] { hiden(); });
+    }
+    return *m_scrReView;
+}
+
 void ScreenRegionSelector::show()
 {
-    m_startTime = Scheduler::shared().currentDateTime();
-    if (!m_panel) {
-        m_panel = std::make_unique<RegionSelectionPanel>();
-        QObject::connect(m_panel.get(), &RegionSelectionPanel::cancelled, m_panel.get(), [this] { hiden(); });
+    m_startTimeStr = rv_getCurrentDateString();
+    if (!m_collaborators.capture.canGrabScreens()) {
+        if (!m_saidUnavailable)
+            AppLog("The screen-region capture needs an X11 session: this one (Wayland) shows no application the "
+                   "screens");
+        m_saidUnavailable = true;
+        return;
     }
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    // Open already: its frozen screen, selection and toolbar stay as they are.
+    if (isShowing())
+        return;
+    QScreen *screen = screenUnderPointer();
     if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        m_panel->setGeometry(screen->geometry());
-    m_panel->show();
-    m_panel->raise();
-    m_panel->activateWindow();
+        return;
+    const QRect frame = screen->geometry();
+    // Frozen before the panel is on the screen, so no capture ever holds the panel.
+    const QImage frozen = m_collaborators.capture.grabRect(frame);
+    if (frozen.isNull())
+        AppLog("The screen under the pointer could not be read");
+    QWidget &panel = mainWindow();
+    panel.setGeometry(frame);
+    ScreenRegionView &view = scrReView(frozen);
+    view.setGeometry(0, 0, frame.width(), frame.height());
+    view.show();
+    panel.show();
+    panel.raise();
 }
 
 void ScreenRegionSelector::hiden()
 {
-    if (m_panel)
-        m_panel->hide();
+    mainWindow().hide();
+    // Either may be running the handler that called this: they go on the next turn.
+    for (QWidget *view : { static_cast<QWidget *>(m_scrReView.data()), static_cast<QWidget *>(m_operaView.data()) })
+        if (view) {
+            view->hide();
+            view->deleteLater();
+        }
+    m_scrReView = nullptr;
+    m_operaView = nullptr;
 }
 
 bool ScreenRegionSelector::isShowing() const
 {
-    return m_panel && m_panel->isVisible();
+    return m_mainWindow && m_mainWindow->isVisible();
 }
 
-QWidget *ScreenRegionSelector::panel() const
+void ScreenRegionSelector::finishSelection(const QImage &image, QPoint start, QPoint end)
 {
-    return m_panel.get();
+    m_capImage = image;
+    m_startPoint = start;
+    m_endPoint = end;
+    if (m_operaView) {
+        m_operaView->hide();
+        m_operaView->deleteLater();
+        m_operaView = nullptr;
+    }
+    createOperaView();
+}
+
+void ScreenRegionSelector::createOperaView()
+{
+    QWidget &panel = mainWindow();
+    m_operaView = new ScreenshotOperaView(&panel, this);
+    m_operaView->setGeometry(RegionGeometry::toolbarRect({ m_startPoint, m_endPoint }, panel.size()));
+    m_operaView->show();
+    m_operaView->raise();
+}
+
+void ScreenRegionSelector::operaSelectTag(int tag)
+{
+    switch (tag) {
+    case ScreenshotOperaView::Recognise:
+        imageUpdate();
+        break;
+    case ScreenshotOperaView::Save:
+        saveImage();
+        break;
+    case ScreenshotOperaView::Close:
+        hiden();
+        break;
+    case ScreenshotOperaView::Copy:
+        copyImage();
+        break;
+    default:
+        break;
+    }
+}
+
+void ScreenRegionSelector::imageUpdate()
+{
+    hiden();
+    RVToastManager &toast = m_collaborators.toast;
+    toast.showText(m_collaborators.localized(QStringLiteral("正在识别,请稍后...")));
+    const QString image = QString::fromLatin1(CaptureData::compressImage(m_capImage, uploadQuality).toBase64());
+    if (image.isEmpty()) {
+        toast.showText(m_collaborators.localized(QStringLiteral("image error")), noticeSeconds);
+        return;
+    }
+    const std::weak_ptr<int> alive = m_alive;
+    m_collaborators.ocr.recognizeText(
+        image,
+        [this, alive](const QJsonObject &reply) {
+            if (!alive.expired())
+                translatoras(reply);
+        },
+        [this, alive](const HttpError &) {
+            if (!alive.expired())
+                m_collaborators.toast.hidden();
+        });
+}
+
+void ScreenRegionSelector::translatoras(const QJsonObject &reply)
+{
+    const QString text = CaptureData::recognisedText(reply);
+    if (text.isEmpty()) {
+        m_collaborators.toast.showText(m_collaborators.localized(QStringLiteral("识别内容为空")), noticeSeconds);
+        return;
+    }
+    m_collaborators.toast.hidden();
+    m_collaborators.speechPanel.showTextForTranslation(SpeechPanel::TextSource::ScreenRegion, text);
+    functionStatistics();
+}
+
+void ScreenRegionSelector::functionStatistics()
+{
+    const QString end = rv_getCurrentDateString();
+    m_collaborators.statistics.deviceStatisticWtihState(StatisticManager::Function,
+        {
+            { QStringLiteral("pavex_stat_function"), QStringLiteral("截屏翻译") },
+            { QStringLiteral("pavex_data_start"), m_startTimeStr },
+            { QStringLiteral("pavex_data_end"), end },
+            { QStringLiteral("pavex_data_duration"), timeIntervalBetweenTimeString(m_startTimeStr, end) },
+        });
+}
+
+void ScreenRegionSelector::saveImage()
+{
+    hiden();
+    platform::FileDialogRequest request;
+    request.nameFilters = { QStringLiteral("Images (*.png *.jpg *.jpeg)") };
+    request.defaultSuffix = QStringLiteral("png");
+    request.parent = m_collaborators.mainWindow.mainWindow();
+    m_collaborators.fileDialogs.chooseSavePath(request, [image = m_capImage](const std::optional<QString> &path) {
+        if (path && !CaptureData::writeImageFile(image, *path))
+            AppLog("The captured image could not be written to %s", qPrintable(*path));
+    });
+}
+
+void ScreenRegionSelector::copyImage()
+{
+    m_collaborators.pasteboard.clearContents();
+    m_collaborators.pasteboard.writeImage(m_capImage);
+    hiden();
 }

@@ -16,6 +16,7 @@
 #include "device/usb/UsbManager.h"
 #include "platform/PlatformServices.h"
 #include "tests/device/protocol/NullParserNeighbours.h"
+#include "tests/translate/region/RegionCaptureNeighbours.h"
 #include "translate/region/LocalEventTool.h"
 #include "translate/region/ScreenRegionSelector.h"
 #include "ui/RVAuthorizeManager.h"
@@ -62,7 +63,8 @@ struct StartupNeighbours {
         .language = language,
         .stringTables = LocalizedStringTables::shared(),
         .page = noPermissionPage } };
-    ScreenRegionSelector regionSelector;
+    testsupport::RegionCaptureNeighbours regionNeighbours { *platform::services().screenCapture };
+    ScreenRegionSelector regionSelector { regionNeighbours.collaborators() };
     LocalEventTool eventTool { { .input = *platform::services().globalInput,
         .permissions = *platform::services().permissions,
         .accessibility = *platform::services().accessibility,

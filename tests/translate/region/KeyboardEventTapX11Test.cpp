@@ -1,12 +1,14 @@
 #include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakeGlobalInput.h"
 #include "platform/fake/FakePermissions.h"
+#include "platform/fake/FakeScreenCapture.h"
 #include "platform/linux/LinuxPermissions.h"
 #include "platform/linux/X11GlobalInput.h"
 #include "platform/linux/X11KeySynth.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/X11KeyRecorder.h"
+#include "tests/translate/region/RegionCaptureNeighbours.h"
 #include "translate/region/LocalEventTool.h"
 #include "translate/region/ScreenRegionSelector.h"
 
@@ -77,7 +79,9 @@ protected:
     platform::LinuxPermissions permissions { false, QDBusConnection(QStringLiteral("deskloom-no-bus")),
         QStringLiteral("/nonexistent") };
     platform::FakeAccessibility accessibility;
-    ScreenRegionSelector selector;
+    platform::FakeScreenCapture screens;
+    testsupport::RegionCaptureNeighbours regionNeighbours { screens };
+    ScreenRegionSelector selector { regionNeighbours.collaborators() };
     LocalEventTool tool {
         { .input = input, .permissions = permissions, .accessibility = accessibility, .regionSelector = selector }
     };
@@ -148,7 +152,9 @@ TEST(KeyboardEventTap, WithoutAccessibilityNothingIsWatched)
     platform::FakePermissions permissions;
     permissions.answers[platform::Permission::Accessibility] = false;
     platform::FakeAccessibility accessibility;
-    ScreenRegionSelector selector;
+    platform::FakeScreenCapture screens;
+    testsupport::RegionCaptureNeighbours regionNeighbours { screens };
+    ScreenRegionSelector selector { regionNeighbours.collaborators() };
     LocalEventTool tool {
         { .input = input, .permissions = permissions, .accessibility = accessibility, .regionSelector = selector }
     };
@@ -170,7 +176,9 @@ TEST(KeyboardEventTap, NoSessionInputIsLoggedAndLeavesNothingHeld)
     input.available = false;
     platform::FakePermissions permissions;
     platform::FakeAccessibility accessibility;
-    ScreenRegionSelector selector;
+    platform::FakeScreenCapture screens;
+    testsupport::RegionCaptureNeighbours regionNeighbours { screens };
+    ScreenRegionSelector selector { regionNeighbours.collaborators() };
     LocalEventTool tool {
         { .input = input, .permissions = permissions, .accessibility = accessibility, .regionSelector = selector }
     };
@@ -188,7 +196,9 @@ TEST(KeyboardEventTap, AccessibilityTextOperations)
     platform::FakeGlobalInput input;
     platform::FakePermissions permissions;
     platform::FakeAccessibility accessibility;
-    ScreenRegionSelector selector;
+    platform::FakeScreenCapture screens;
+    testsupport::RegionCaptureNeighbours regionNeighbours { screens };
+    ScreenRegionSelector selector { regionNeighbours.collaborators() };
     LocalEventTool tool {
         { .input = input, .permissions = permissions, .accessibility = accessibility, .regionSelector = selector }
     };

@@ -1,0 +1,214 @@
+#include "app/shell/ApplicationRoot.h"
+#include "base/prefs/NepLocalizedString.h"
+#include "platform/PlatformServices.h"
+#include "platform/linux/RootWindowScreenCapture.h"
+#include "tests/device/stats/PageScriptEngine.h"
+#include "tests/platform/linux/X11Pointer.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/ScopedSettings.h"
+#include "tests/support/TestEnvironment.h"
+#include "translate/region/ScreenRegionSelector.h"
+#include "voice/panels/SpeechParsingManager.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QTextEdit>
+#include <QUrlQuery>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+
+using testsupport::CannedReply;
+
+const QString OcrPath = QStringLiteral("/rest/2.0/ocr/v1/general_basic");
+const QString RelayPath = QStringLiteral("/translate/gTranslateV2");
+const QString Token = QStringLiteral("24.token-of-the-test.2592000.1700000000.282335-123");
+
+QImage comparable(const QImage &image)
+{
+    QImage plain = image.convertToFormat(QImage::Format_RGB32);
+    plain.setDevicePixelRatio(1);
+    return plain;
+}
+
+QMap<QString, QString> formFields(const testsupport::RecordedRequest &request)
+{
+    QMap<QString, QString> fields;
+    for (const auto &[key, value] : QUrlQuery(QString::fromLatin1(request.body)).queryItems(QUrl::FullyDecoded))
+        fields.insert(key, value);
+    return fields;
+}
+
+// The capture as the application wires it, over another program's pattern on the test's X
+// server; the OCR service and the translation relay on 127.0.0.1.
+class ScreenRegionOcr : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pointer.isOpen()) << "needs an X server (DISPLAY)";
+        ASSERT_TRUE(server.listen());
+        settings.emplace(QMap<QString, QString> { { "ocr/base", QStringLiteral("http://") + server.hostAndPort() },
+            { "relay/base", QStringLiteral("http://") + server.hostAndPort() } });
+        LanguageManger::sharedLanguageManger().setAccessToken(Token);
+        DeviceConfigManger::sharedDeviceConfigManger().setWebView(&page);
+        server.setReply("POST", RelayPath,
+            { 200, "application/json",
+                R"({"resp_code":"0","datas":{"data":{"translations":[{"translatedText":"done"}]}}})" });
+        pattern.start(QStringLiteral(DESKLOOM_X11_PLAIN_WINDOW),
+            { QStringLiteral("0"), QStringLiteral("0"), QString::number(screenSize().width()),
+                QString::number(screenSize().height()), QStringLiteral("pattern") });
+        ASSERT_TRUE(pattern.waitForReadyRead(5000) && pattern.readLine().trimmed() == "shown");
+        testsupport::processEventsFor(100);
+    }
+
+    void TearDown() override
+    {
+        selector.hiden();
+        panel.hiden();
+        pattern.closeWriteChannel();
+        pattern.waitForFinished(3000);
+    }
+
+    static QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
+
+    static platform::Services services()
+    {
+        platform::Services made = platform::makeFakeServices();
+        made.screenCapture = std::make_unique<platform::RootWindowScreenCapture>();
+        return made;
+    }
+
+    static ApplicationRoot::Paths paths()
+    {
+        const QString folder = testsupport::makeTemporaryFolder(QStringLiteral("root"));
+        return { folder + QStringLiteral("/UserDefaults.json"), folder + QStringLiteral("/database.sqlite"),
+            ApplicationRoot::standardPaths().resources, folder + QStringLiteral("/Documents") };
+    }
+
+    // Opens the capture, drags (100, 100) to (300, 200) and clicks the bar's recognise button.
+    void recogniseASelection()
+    {
+        pointer.moveTo({ 960, 540 });
+        testsupport::processEventsFor(50);
+        selector.show();
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return selector.panel()->windowHandle()->isExposed(); }));
+        pointer.drag({ 100, 100 }, { 300, 200 }, 4);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return selector.operaView() != nullptr; }));
+        QTest::mouseClick(selector.operaView()->button(ScreenshotOperaView::Recognise), Qt::LeftButton);
+    }
+
+    QString localized(const QString &text)
+    {
+        return NepLocalizedString::nepAppLocalizedString(
+            text, LanguageManger::sharedLanguageManger(), LocalizedStringTables::shared());
+    }
+    bool toastShows(const QString &text)
+    {
+        return toast.window() && toast.window()->isVisible() && toast.textBtn()->text() == text;
+    }
+
+    testsupport::X11Pointer pointer;
+    platform::Services platform = services();
+    ApplicationRoot root { platform, paths() };
+    ScreenRegionSelector &selector = ScreenRegionSelector::sharedScreenRegionSelector();
+    SpeechParsingManager &panel = SpeechParsingManager::sharedSpeechParsingManager();
+    RVToastManager &toast = RVToastManager::sharedRVToastManager();
+    testsupport::HttpTestServer server;
+    std::optional<testsupport::ScopedSettings> settings;
+    testsupport::PageScriptEngine page;
+    QProcess pattern;
+};
+
+TEST_F(ScreenRegionOcr, TheLinesOfTheDraggedRegionAreShownAndTranslatedInThePanel)
+{
+    const QImage before = comparable(platform.screenCapture->grabRect(QRect(101, 101, 199, 99)));
+    server.setReply("POST", OcrPath,
+        { 200, "application/json", R"({"words_result":[{"words":"第一行"},{"words":"second"},{"words":"third"}]})" });
+
+    recogniseASelection();
+    EXPECT_TRUE(toastShows(localized(QStringLiteral("正在识别,请稍后..."))));
+    ASSERT_TRUE(server.waitForRequests(2));
+
+    const testsupport::RecordedRequest &ocr = server.requests()[0];
+    EXPECT_EQ(ocr.path, OcrPath);
+    EXPECT_EQ(ocr.query.queryItemValue(QStringLiteral("access_token"), QUrl::FullyDecoded), Token);
+    const QMap<QString, QString> fields = formFields(ocr);
+    EXPECT_EQ(fields.value("detect_language"), "true");
+    EXPECT_FALSE(fields.contains("language_type"));
+    QImage uploaded;
+    ASSERT_TRUE(uploaded.loadFromData(QByteArray::fromBase64(fields.value("image").toLatin1()), "JPEG"));
+    EXPECT_EQ(uploaded.size(), QSize(199, 99));
+    EXPECT_TRUE(comparable(selector.capImage()) == before);
+
+    const QString text = QStringLiteral("第一行\nsecond\nthird\n");
+    EXPECT_EQ(panel.windowModel(), SpeechWindow::ScreenText);
+    EXPECT_TRUE(panel.window()->isVisible());
+    EXPECT_EQ(panel.views().recoTextView->toPlainText(), text);
+    const QJsonObject relayed = QJsonDocument::fromJson(server.requests()[1].body).object();
+    EXPECT_EQ(server.requests()[1].path, RelayPath);
+    EXPECT_EQ(relayed.value("q").toString(), text);
+    EXPECT_EQ(relayed.value("target").toString(), LanguageManger::sharedLanguageManger().orcToLanguage());
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return panel.views().transTextView->toPlainText() == "done"; }));
+    EXPECT_FALSE(toast.window()->isVisible());
+
+    const QList<testsupport::PageScriptEngine::Call> events = page.calls();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].name, "pavex_event_function");
+    EXPECT_EQ(events[0].fields.value("pavex_stat_function").toString(), QStringLiteral("截屏翻译"));
+    EXPECT_EQ(events[0].fields.value("pavex_data_start").toString(), selector.startTimeStr());
+    EXPECT_TRUE(events[0].fields.value("pavex_data_duration").canConvert<double>());
+    EXPECT_GE(events[0].fields.value("pavex_data_duration").toDouble(), 0.0);
+}
+
+TEST_F(ScreenRegionOcr, AChosenRecognitionLanguageIsSentInsteadOfDetection)
+{
+    LanguageManger::sharedLanguageManger().setOrcFromLanguage(QStringLiteral("ENG"));
+    server.setReply("POST", OcrPath, { 200, "application/json", R"({"words_result":[]})" });
+    recogniseASelection();
+    ASSERT_TRUE(server.waitForRequests(1));
+    const QMap<QString, QString> fields = formFields(server.requests()[0]);
+    EXPECT_EQ(fields.value("language_type"), "ENG");
+    EXPECT_FALSE(fields.contains("detect_language"));
+}
+
+TEST_F(ScreenRegionOcr, NoTextGivesItsNoticeAndADroppedConnectionHidesTheToast)
+{
+    const struct {
+        const char *name;
+        CannedReply reply;
+        bool empty;
+    } cases[] = {
+        { "no words", { 200, "application/json", R"({"words_result":[],"words_result_num":0})" }, true },
+        { "an error reply", { 200, "application/json", R"({"error_code":110,"error_msg":"Access token invalid"})" },
+            true },
+        { "a dropped connection", { 200, "application/json", "", 0, true }, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setReply("POST", OcrPath, c.reply);
+        const size_t sent = server.requests().size();
+        recogniseASelection();
+        ASSERT_TRUE(server.waitForRequests(sent + 1));
+        const QString empty = localized(QStringLiteral("识别内容为空"));
+        EXPECT_TRUE(testsupport::processEventsUntil(
+            [&] { return c.empty ? toastShows(empty) : !toast.window()->isVisible(); }));
+        EXPECT_FALSE(panel.window() && panel.window()->isVisible());
+        EXPECT_TRUE(page.calls().isEmpty());
+        toast.hidden();
+    }
+    for (const testsupport::RecordedRequest &request : server.requests())
+        EXPECT_EQ(request.path, OcrPath) << "nothing goes to the relay";
+}
+
+} // namespace
