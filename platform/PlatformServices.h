@@ -24,9 +24,11 @@
 #include "platform/StdioRedirect.h"
 #include "platform/SystemLocale.h"
 #include "platform/Workspace.h"
+#include "platform/AudioUrlPlayer.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace platform
@@ -60,6 +62,9 @@ struct Services {
     std::unique_ptr<SpeechSynthesizer> speechSynthesizer;
     std::unique_ptr<ActiveDesktop> activeDesktop;
     std::unique_ptr<SpeechRecognizer> speechRecognizer;
+    // A login item of its own, beside the application's, under the identifier.
+    std::function<std::unique_ptr<LoginItem>(const QString &identifier)> loginItemNamed;
+    std::unique_ptr<AudioUrlPlayer> audioUrlPlayer;
 };
 
 Services &services();

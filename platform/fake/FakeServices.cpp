@@ -23,6 +23,7 @@
 #include "platform/fake/FakeStdioRedirect.h"
 #include "platform/fake/FakeSystemLocale.h"
 #include "platform/fake/FakeWorkspace.h"
+#include "platform/fake/FakeAudioUrlPlayer.h"
 
 namespace platform
 {
@@ -55,6 +56,8 @@ Services makeFakeServices()
     installed.speechSynthesizer = std::make_unique<FakeSpeechSynthesizer>();
     installed.activeDesktop = std::make_unique<FakeActiveDesktop>();
     installed.speechRecognizer = std::make_unique<FakeSpeechRecognizer>();
+    installed.loginItemNamed = [](const QString &) { return std::make_unique<FakeLoginItem>(); };
+    installed.audioUrlPlayer = std::make_unique<FakeAudioUrlPlayer>();
     return installed;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/linux/X11KeySynth.h"
 #include "platform/linux/XdgApplicationsDirectory.h"
 #include "platform/linux/XdgLoginItem.h"
+#include "platform/linux/QtAudioUrlPlayer.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -81,6 +82,17 @@ void installLinuxServices(const QString &desktopEntry)
     installed.speechSynthesizer = std::make_unique<QtSpeechSynthesizer>();
     installed.activeDesktop = std::make_unique<X11ActiveDesktop>();
     installed.speechRecognizer = std::make_unique<PocketSphinxRecognizer>(PocketSphinxDecoder::standardModelFolder());
+    installed.loginItemNamed = [desktopEntry](const QString &identifier) {
+        // The identifier names a file of the autostart folder: anything else has no entry
+        // (an item without a template answers that it is unavailable).
+        const bool fileName = !identifier.isEmpty() && !identifier.contains(QLatin1Char('/'))
+            && !identifier.startsWith(QLatin1Char('.'));
+        return std::make_unique<XdgLoginItem>(fileName ? desktopEntry : QString(),
+            QFileInfo(autostartEntryPath(desktopEntry)).absolutePath() + QLatin1Char('/') + identifier
+                + QLatin1String(".desktop"),
+            QCoreApplication::applicationFilePath());
+    };
+    installed.audioUrlPlayer = std::make_unique<QtAudioUrlPlayer>();
 }
 
 } // namespace platform
