@@ -5,6 +5,7 @@
 #include "base/storage/UserDefaults.h"
 #include "keys/RVActionManager.h"
 #include "platform/PlatformServices.h"
+#include "platform/fake/FakeAppearanceSource.h"
 #include "platform/fake/FakeAudioUrlPlayer.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeWorkspace.h"
@@ -350,6 +351,18 @@ TEST_F(TranslateViewControllerX11, TheRequestNumberWrapsToZero)
     view.translateText(QStringLiteral("hello"));
     EXPECT_EQ(view.seed(), 0u);
     EXPECT_TRUE(testsupport::processEventsUntil([&] { return shownTranslation() == QStringLiteral("Hallo"); }));
+}
+
+TEST_F(TranslateViewControllerX11, TheBoxIsWhiteInTheLightAndBorderedInTheDark)
+{
+    EXPECT_EQ(view.look().background, QColor(Qt::white));
+    EXPECT_EQ(view.look().borderWidth, 0);
+    EXPECT_EQ(view.look().cornerRadius, 4);
+
+    static_cast<platform::FakeAppearanceSource &>(*platform.appearance).announce(QStringLiteral("Dark"));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return view.look().borderWidth == 1; }));
+    EXPECT_EQ(view.look().background, QColor(0x26, 0x29, 0x2C));
+    EXPECT_EQ(view.look().border, QColor(255, 255, 255, 38));
 }
 
 } // namespace
