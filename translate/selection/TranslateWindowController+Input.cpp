@@ -39,6 +39,8 @@ void TranslateWindowController::setViewController(TranslateViewController *viewC
         // The window is as small as its view allows; the view grows it.
         layout->setSizeConstraint(QLayout::SetMinimumSize);
     }
+    // The window starts as small as the view allows.
+    m_window->resize(viewController->minimumSizeHint());
     layout->addWidget(viewController);
     viewController->setWindow(m_window.get());
 }

@@ -38,7 +38,8 @@ public:
 
     bool autoCopyTranslateResult() const { return m_autoCopyTranslateResult; }
     void setAutoCopyTranslateResult(bool autoCopy);
-    // Read from the defaults on every call, and the login item set to it.
+    // Read from the defaults on every call, and the login item set to it. Beside the
+    // application's own entry it starts a second copy, which the single instance ends.
     bool launchAtStartup();
     void setLaunchAtStartup(bool launch);
     bool automaticallyChecksForUpdates() const { return false; }

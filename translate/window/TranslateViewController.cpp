@@ -157,6 +157,8 @@ void TranslateViewController::setupViews()
     });
     setupLanguageButtons();
     setupResultView();
+    // As small as the controls allow until a window holds the view.
+    resize(minimumSizeHint());
     updateFoldState(m_collaborators.configuration.isFold());
 }
 
@@ -460,6 +462,9 @@ void TranslateViewController::resizeWindowWithQueryViewExpectHeight(double heigh
     if (QLayout *layout = m_window->layout())
         layout->activate();
     m_window->resize(m_window->width(), 0);
+    // The view follows at once, also while the window is hidden and its layout waits.
+    resize(m_window->size());
+    layoutControls();
 }
 
 void TranslateViewController::moveWindowToScreen()

@@ -65,6 +65,7 @@ public:
     void setWindow(QWidget *window) { m_window = window; }
     Configuration &configuration() const { return m_collaborators.configuration; }
     Translate &translate() const { return *m_translate; }
+    // From a request until its reply; a relay that never answers holds it until the HTTP time-out.
     bool isTranslating() const { return m_isTranslating; }
     const std::optional<TranslateResult> &currentResult() const { return m_currentResult; }
     quint64 seed() const { return m_seed; }

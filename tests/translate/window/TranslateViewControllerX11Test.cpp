@@ -322,6 +322,7 @@ TEST_F(TranslateViewControllerX11, TheLinkOpensTheEnginesSiteAndClosesOnlyAnUnpi
 
 TEST_F(TranslateViewControllerX11, RetryAsksTheRelayOnlyWhenTheWindowIsActive)
 {
+    relay.setReply("POST", RelayPath, translated("Hallo", 1000));
     openInput({ 500, 300 });
     view.queryView()->textView()->setPlainText(QStringLiteral("hello"));
     QWidget elsewhere;
