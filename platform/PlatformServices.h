@@ -26,9 +26,11 @@
 #include "platform/StdioRedirect.h"
 #include "platform/SystemLocale.h"
 #include "platform/Workspace.h"
+#include "platform/AudioUrlPlayer.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace platform
@@ -64,6 +66,9 @@ struct Services {
     std::unique_ptr<SpeechRecognizer> speechRecognizer;
     std::unique_ptr<MailTransfer> mailTransfer;
     std::unique_ptr<AesCipher> aesCipher;
+    // A login item of its own, beside the application's, under the identifier.
+    std::function<std::unique_ptr<LoginItem>(const QString &identifier)> loginItemNamed;
+    std::unique_ptr<AudioUrlPlayer> audioUrlPlayer;
 };
 
 Services &services();

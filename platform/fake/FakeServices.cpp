@@ -6,6 +6,7 @@
 #include "platform/fake/FakeAppearanceSource.h"
 #include "platform/fake/FakeApplicationsDirectory.h"
 #include "platform/fake/FakeAudioInput.h"
+#include "platform/fake/FakeAudioUrlPlayer.h"
 #include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeFileDialogs.h"
 #include "platform/fake/FakeGlobalInput.h"
@@ -59,6 +60,8 @@ Services makeFakeServices()
     installed.speechRecognizer = std::make_unique<FakeSpeechRecognizer>();
     installed.mailTransfer = std::make_unique<FakeMailTransfer>();
     installed.aesCipher = std::make_unique<FakeAesCipher>();
+    installed.loginItemNamed = [](const QString &) { return std::make_unique<FakeLoginItem>(); };
+    installed.audioUrlPlayer = std::make_unique<FakeAudioUrlPlayer>();
     return installed;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/linux/PocketSphinxRecognizer.h"
 #include "platform/linux/PortalAppearanceSource.h"
 #include "platform/linux/QtAudioInput.h"
+#include "platform/linux/QtAudioUrlPlayer.h"
 #include "platform/linux/QtFileDialogs.h"
 #include "platform/linux/QtSpeechSynthesizer.h"
 #include "platform/linux/RootWindowScreenCapture.h"
@@ -85,6 +86,17 @@ void installLinuxServices(const QString &desktopEntry)
     installed.speechRecognizer = std::make_unique<PocketSphinxRecognizer>(PocketSphinxDecoder::standardModelFolder());
     installed.mailTransfer = std::make_unique<CurlMailTransfer>();
     installed.aesCipher = std::make_unique<OpenSslAesCipher>();
+    installed.loginItemNamed = [desktopEntry](const QString &identifier) {
+        // The identifier names a file of the autostart folder: anything else has no entry
+        // (an item without a template answers that it is unavailable).
+        const bool fileName = !identifier.isEmpty() && !identifier.contains(QLatin1Char('/'))
+            && !identifier.startsWith(QLatin1Char('.'));
+        return std::make_unique<XdgLoginItem>(fileName ? desktopEntry : QString(),
+            QFileInfo(autostartEntryPath(desktopEntry)).absolutePath() + QLatin1Char('/') + identifier
+                + QLatin1String(".desktop"),
+            QCoreApplication::applicationFilePath());
+    };
+    installed.audioUrlPlayer = std::make_unique<QtAudioUrlPlayer>();
 }
 
 } // namespace platform

@@ -42,6 +42,7 @@ TranslateWindowController::TranslateWindowController(Dependencies dependencies)
     : m_dependencies(dependencies)
     , m_selection(std::make_unique<Selection>(dependencies.scheduler))
     , m_window(std::make_unique<TranslateWindow>())
+    , m_viewWindow(std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint))
 {
 }
 
@@ -96,6 +97,14 @@ void TranslateWindowController::ensureShowAtMouseLocation()
 
 void TranslateWindowController::showAtMouseLocation()
 {
+    if (!placeAtMouse(*m_window))
+        return;
+    m_window->show();
+    m_window->raise();
+}
+
+bool TranslateWindowController::placeAtMouse(QWidget &window)
+{
     const QPoint mouse = QCursor::pos();
     const QList<QScreen *> screens = QGuiApplication::screens();
     QList<QRect> frames;
@@ -103,14 +112,12 @@ void TranslateWindowController::showAtMouseLocation()
         frames << screen->geometry();
     const std::optional<qsizetype> index = screenIndexForPoint(frames, mouse);
     if (!index) {
-        AppLog("The translate icon has no screen at %d,%d", mouse.x(), mouse.y());
-        return;
+        AppLog("The translation window has no screen at %d,%d", mouse.x(), mouse.y());
+        return false;
     }
-    m_window->adjustSize();
-    m_window->move(
-        clampedIconTopLeft(mouse, m_window->frameGeometry().size(), screens.at(*index)->availableGeometry()));
-    m_window->show();
-    m_window->raise();
+    window.adjustSize();
+    window.move(clampedIconTopLeft(mouse, window.frameGeometry().size(), screens.at(*index)->availableGeometry()));
+    return true;
 }
 
 void TranslateWindowController::souSuoClick()

@@ -17,6 +17,8 @@ class Selection;
 class Scheduler;
 class Snip;
 class SpeechPanel;
+class QWidget;
+class TranslateViewController;
 class TranslateWindow;
 
 namespace platform
@@ -26,7 +28,8 @@ class ActiveApplication;
 
 // Selection translation: once a drag in another application selected text, a small
 // translate icon appears at the mouse; a click on it shows the text in the speech panel
-// and translates it there. One per process. Main thread only.
+// and translates it there. It can also hold the engine-based translation view, in a window
+// of its own that takes the keyboard for typing. One per process. Main thread only.
 class TranslateWindowController : public QObject
 {
 public:
@@ -68,11 +71,31 @@ public:
     QString contentText() const { return m_contentText; }
     QString lastFrontmostApplication() const { return m_lastFrontmostApplication; }
 
+    // The engine-based translation view's window.
+    QWidget *viewWindow() const { return m_viewWindow.get(); }
+    TranslateViewController *viewController() const;
+    // The view becomes the view window's content and learns its window; none takes it out.
+    void setViewController(TranslateViewController *viewController);
+    // The translation view, unfolded and empty, at the pointer, ready for typing.
+    void inputTranslate();
+    // Translates the query again when the view window is the active one.
+    void rerty();
+    void snipTranslate();
+    void close();
+
 private:
+    // Moves the window's top-left corner to the mouse, kept inside the visible area of the
+    // screen under it; false when no screen is there.
+    bool placeAtMouse(QWidget &window);
+    // The view window at the mouse, in front and taking the keyboard.
+    void showViewAtMouseLocation();
+
     Dependencies m_dependencies;
     std::unique_ptr<Selection> m_selection;
     std::unique_ptr<TranslateWindow> m_window;
     QPointer<TransSouSuoViewController> m_iconController;
+    std::unique_ptr<QWidget> m_viewWindow;
+    QPointer<TranslateViewController> m_viewController;
     QString m_contentText;
     QString m_lastFrontmostApplication;
 };
