@@ -12,6 +12,7 @@
 #include "platform/linux/LinuxHidBackend.h"
 #include "tests/device/usb/EmulatedHidBus.h"
 #include "tests/device/usb/UsbLinkHarness.h"
+#include "tests/home/window/HomeViewNeighbours.h"
 #include "tests/home/window/QuietSelectionMonitor.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ManualScheduler.h"
@@ -141,7 +142,8 @@ TEST_F(CloudConfigurationOnEmulatedMouse, APluggedMouseGetsItsCloudConfiguration
 {
     Link link;
     testsupport::QuietSelectionMonitor selection;
-    HomeWindowController window(link.cloud, link.session, selection.dependencies());
+    testsupport::HomeViewNeighbours home(link.cloud, link.session, selection.dependencies());
+    HomeWindowController window(home.neighbours());
 
     link.usb.start();
     bus.add(0, Mouse, true);
