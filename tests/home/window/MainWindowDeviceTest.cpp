@@ -69,9 +69,9 @@ protected:
         RVHttpRequestManager::sharedRVHttpRequestManager().setBaseUrl(savedBase);
     }
 
-    void setToken(const CannedReply &reply)
+    void setToken(const testsupport::CannedReply &reply)
     {
-        CannedReply answer = reply;
+        testsupport::CannedReply answer = reply;
         if (answer.body.isEmpty())
             answer.body = R"({"resp_code":"0","datas":"tok-1"})";
         server.setReply("POST", TokenPath, answer);
@@ -202,8 +202,8 @@ TEST_F(MainWindowDevice, OneBuildPerArrivalAndNoneAfterTheMouseWent)
 // A failed token request or a refusing answer still builds the pages; the token stays.
 TEST_F(MainWindowDevice, TheTokenStaysWhenItsRequestFails)
 {
-    for (const CannedReply &reply : { CannedReply { .status = 500, .body = "{}" },
-             CannedReply { .body = R"({"resp_code":"7","datas":"tok-x"})" } }) {
+    for (const testsupport::CannedReply &reply : { testsupport::CannedReply { .status = 500, .body = "{}" },
+             testsupport::CannedReply { .body = R"({"resp_code":"7","datas":"tok-x"})" } }) {
         setToken(reply);
         plugMouse();
         ASSERT_TRUE(pagesBuilt());
