@@ -4,6 +4,7 @@
 #include "base/net/RVHttpRequestManager.h"
 #include "base/prefs/LocalizedStringTables.h"
 #include "base/util/QtScheduler.h"
+#include "base/util/SharedInstance.h"
 #include "home/web/HomeBasePage.h"
 #include "home/web/HomeBaseWebView.h"
 #include "tests/home/window/MainWindowWebScene.h"

@@ -431,3 +431,13 @@ void HomeViewController::openAI()
 {
     m_topBarView->refreshSelectButton();
 }
+
+void HomeViewController::settingAddBtn()
+{
+    m_addBtn->setVisible(m_neighbours.config.showHiddenTab());
+}
+
+void HomeViewController::loadDeviceWebView()
+{
+    m_deviceView->loadPage(m_neighbours.pages.deviceUrl(0), 0);
+}

@@ -75,6 +75,10 @@ public:
     // "OpenAppNotification": presses the first visible tab after the first.
     void openAI();
     void getPowre();
+    // Nothing sends these two: the add button follows the model's tab editing; the device
+    // home page in the no-device container.
+    void settingAddBtn();
+    void loadDeviceWebView();
 
     HomePageMenuView &topBarView() { return *m_topBarView; }
     HomeMenuView &menuView();

@@ -33,3 +33,15 @@ void HomeWindowController::bringToFront()
     m_window->raise();
     m_window->activateWindow();
 }
+
+void HomeWindowController::show()
+{
+    const QRect restored = HomeViewController::restoredFrame();
+    m_window->move(restored.center() - QPoint(m_window->width() / 2, m_window->height() / 2));
+    bringToFront();
+}
+
+void HomeWindowController::closes()
+{
+    m_window->showMinimized();
+}

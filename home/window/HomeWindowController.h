@@ -20,6 +20,9 @@ public:
     void showWindow();
     // Shows the window in front of the others and gives it the keyboard.
     void bringToFront();
+    // Nothing sends these two: centred and in front; miniaturised.
+    void show();
+    void closes();
 
     SelectionMonitor &selectionMonitor() { return m_homeVc->selectionMonitor(); }
 

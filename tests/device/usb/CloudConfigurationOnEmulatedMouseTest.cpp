@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -154,7 +155,11 @@ TEST_F(CloudConfigurationOnEmulatedMouse, APluggedMouseGetsItsCloudConfiguration
     const QString folder = documents + QStringLiteral("/Download/265");
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(folder + "/tab.png"); }, 10000));
     ASSERT_GE(server.requests().size(), 3u);
-    const auto &release = server.requests()[0];
+    // The main window's token request goes beside it.
+    const auto found = std::find_if(server.requests().cbegin(), server.requests().cend(),
+        [](const auto &request) { return request.path == ReleasePath; });
+    ASSERT_NE(found, server.requests().cend());
+    const auto &release = *found;
     EXPECT_EQ(release.path, ReleasePath);
     EXPECT_EQ(release.query.queryItemValue("model"), "265");
     EXPECT_EQ(release.query.queryItemValue("vid"), "0x0A12");

@@ -265,4 +265,34 @@ TEST_F(MainWindowDevice, MenuEntriesAndTheSettingsButtonOpenTheSecondaryWindow)
     EXPECT_EQ(&view().updatetWindow(), &view().updatetWindow());
 }
 
+// A row the user stored with a partner key loads as stored unless its host is the host of a
+// configured tab with that key (the first test shows one that is): the partner query
+// carries the mouse's identity.
+TEST_F(MainWindowDevice, PartnerQueriesOnlyForTheConfiguredHostsOfTheirKey)
+{
+    const QJsonArray tabs { QJsonObject {
+        { "tabName", "tab_a" }, { "url", server.url("/tabA").toString() }, { "encryptParam", "Ostrel" } } };
+    tree.addModel(QStringLiteral("08.Eight"),
+        QJsonDocument(QJsonObject { { "showHiddenTab", true }, { "devTab", tabs } }).toJson());
+    DeviceConfigModel mine;
+    mine.deviceNumer = 8;
+    mine.tabName = QStringLiteral("mine");
+    mine.url = QStringLiteral("http://elsewhere.invalid/mine");
+    mine.encryptParam = QStringLiteral("Ostrel");
+    mine.tabId = QStringLiteral("8AI_9");
+    auto mouse = std::make_shared<RVMouseInfoItem>();
+    mouse->deviceNum = 8;
+    mouse->sn = QStringLiteral("SN-8");
+    mouse->deviceConnectionMode = 1;
+    session.setMouseInfoItem(mouse);
+    home.config.saveAiTabToFmdb({ mine });
+    refresh();
+    ASSERT_TRUE(pagesBuilt());
+
+    QStringList addresses;
+    for (const PageContainer *container : view().webViewList())
+        addresses << container->pageUrl().toString();
+    EXPECT_TRUE(addresses.contains("http://elsewhere.invalid/mine")) << qPrintable(addresses.join(' '));
+}
+
 } // namespace
