@@ -10,6 +10,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/StdoutCapture.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -134,6 +135,7 @@ TEST_F(MainWindowDevice, AMouseGetsItsTabsTokenPollAndPagesAndLosesThemWhenItGoe
     EXPECT_EQ(view().deviceView().pageUrl().fragment(), QStringLiteral("/noDevice"));
 
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    std::optional<testsupport::StdoutCapture> log(std::in_place);
     plugMouse();
     EXPECT_TRUE(view().topBarView().buttonWithTag(240)) << "the tab buttons come at once";
     EXPECT_FALSE(view().topBarView().buttonWithTag(242)) << "no button for the hidden tab";
@@ -162,6 +164,13 @@ TEST_F(MainWindowDevice, AMouseGetsItsTabsTokenPollAndPagesAndLosesThemWhenItGoe
     EXPECT_EQ(static_cast<testsupport::PlainPageContainer *>(view().webViewList()[0])->requestedTimeoutMs, 30000);
     EXPECT_EQ(view().tabIndex(), 240);
     EXPECT_EQ(view().shownContainer(), view().webViewList()[0]) << "the highlighted tab's page is on top";
+    // The token and the partner query carry secrets: the log, which users mail, has neither.
+    const QString logged = log->text();
+    log.reset();
+    EXPECT_TRUE(logged.contains(R"(update message--{"resp_code":"0"})")) << qPrintable(logged);
+    EXPECT_TRUE(logged.contains("urlstr == " + server.url("/tabA").toString()));
+    EXPECT_FALSE(logged.contains("tok-1"));
+    EXPECT_FALSE(logged.contains("thirdUserId"));
 
     unplugMouse();
     EXPECT_TRUE(view().webViewList().isEmpty());
