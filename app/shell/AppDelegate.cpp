@@ -38,14 +38,12 @@ bool createLogFile(const QString &path)
 } // namespace
 
 AppDelegate::AppDelegate(StartupServices &services, platform::Services &platform, UserDefaults &defaults,
-    RVUserInfoData &session, CloudConfigurationRefresh &cloudConfiguration,
-    SelectionMonitor::Dependencies selectionMonitor)
+    RVUserInfoData &session, const HomeViewController::Neighbours &homeView)
     : m_services(services)
     , m_platform(platform)
     , m_defaults(defaults)
     , m_session(session)
-    , m_cloudConfiguration(cloudConfiguration)
-    , m_selectionMonitor(std::move(selectionMonitor))
+    , m_homeView(homeView)
 {
 }
 
@@ -165,8 +163,13 @@ void AppDelegate::reachabilityStatusChanged(int status)
 
 void AppDelegate::initWindowController()
 {
-    m_homeWc = std::make_unique<HomeWindowController>(m_cloudConfiguration, m_session, m_selectionMonitor);
+    m_homeWc = std::make_unique<HomeWindowController>(m_homeView);
     m_homeWc->showWindow();
+}
+
+void AppDelegate::closeMainWindow()
+{
+    m_homeWc.reset();
 }
 
 void AppDelegate::nodeServerSelection()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/window/SelectionMonitor.h"
+#include "home/window/HomeViewController.h"
 #include "ui/MainWindowAccess.h"
 
 #include <QObject>
@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class CloudConfigurationRefresh;
 class HomeWindowController;
 class RVUserInfoData;
 class StartupServices;
@@ -26,8 +25,7 @@ class AppDelegate : public QObject, public MainWindowAccess
     Q_OBJECT
 public:
     AppDelegate(StartupServices &services, platform::Services &platform, UserDefaults &defaults,
-        RVUserInfoData &session, CloudConfigurationRefresh &cloudConfiguration,
-        SelectionMonitor::Dependencies selectionMonitor);
+        RVUserInfoData &session, const HomeViewController::Neighbours &homeView);
     ~AppDelegate() override;
 
     // The start-up sequence; runs once, never waits for the network.
@@ -56,6 +54,8 @@ public:
     void applicationLaunchedAgain();
 
     HomeWindowController *homeWc() const { return m_homeWc.get(); }
+    // Destroys the main window and its pages.
+    void closeMainWindow();
     QWidget *mainWindow() const override;
 
 private:
@@ -66,7 +66,6 @@ private:
     platform::Services &m_platform;
     UserDefaults &m_defaults;
     RVUserInfoData &m_session;
-    CloudConfigurationRefresh &m_cloudConfiguration;
-    SelectionMonitor::Dependencies m_selectionMonitor;
+    HomeViewController::Neighbours m_homeView;
     std::unique_ptr<HomeWindowController> m_homeWc;
 };

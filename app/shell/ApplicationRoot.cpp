@@ -115,11 +115,24 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .usb = m_usb,
           .authorize = m_authorize,
           .eventTool = m_eventTool })
-    , m_delegate(m_startup, platform, m_defaults, m_session, m_cloudFiles,
-          { .input = *platform.globalInput,
-              .transOpen = [this] { return m_language.transOpen(); },
-              .translation = m_selectionTranslation,
-              .scheduler = m_scheduler })
+    , m_delegate(m_startup, platform, m_defaults, m_session,
+          { .config = m_config,
+              .pages = m_localPages,
+              .settings = m_settings,
+              .session = m_session,
+              .notifications = m_notifications,
+              .cloud = m_cloudFiles,
+              .frames = m_frames,
+              .bleUuid = [this] { return m_bluetooth.uuid(); },
+              .containers = m_pageContainers,
+              .secondaryWindows = m_otherSettingWindows,
+              .menu = { .language = m_language, .config = m_config, .notifications = m_notifications },
+              .updateWindows = m_firmwareWindowBinding,
+              .selection = { .input = *platform.globalInput,
+                  .transOpen = [this] { return m_language.transOpen(); },
+                  .translation = m_selectionTranslation,
+                  .scheduler = m_scheduler },
+              .deviceConfigsPath = AppPaths::resourcePath(QStringLiteral("DeviceConfigs")) })
     , m_voiceInputBinding(m_voiceSession, m_speechView, m_commands)
     , m_windowsBinding(m_toast, m_regionSelector, m_delegate)
     , m_keyActionBinding(m_actions, m_keyboard)
@@ -204,7 +217,15 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .files = m_documentFiles,
           .settings = m_settings,
           .mainWindow = m_delegate })
-    , m_homeViewController(m_firmwareWindowBinding)
+    , m_pageContainers({ .web = m_webContext,
+          .bridge = m_applicationManager,
+          .notifications = m_notifications,
+          .session = m_session })
+    , m_otherSettingWindows({ .content = { .web = m_webContext,
+                                  .bridge = m_applicationManager,
+                                  .notifications = m_notifications,
+                                  .session = m_session },
+          .settings = m_settings })
     , m_permissionPage({ .content = { .web = m_webContext,
                              .bridge = m_applicationManager,
                              .notifications = m_notifications,
@@ -265,6 +286,12 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
     m_appRequests.registerOn(m_bridgeRouter);
     // A full load may bring the identifications that tell where the mouse's audio comes from.
     m_config.setFullLoadListener([this] { m_parser.setUsbAudioInputMode(); });
+}
+
+// The main window's pages go before the web profile they live in.
+ApplicationRoot::~ApplicationRoot()
+{
+    m_delegate.closeMainWindow();
 }
 
 QString ApplicationRoot::localized(const QString &text)

@@ -56,6 +56,7 @@
 #include "home/web/PageClassifier.h"
 #include "home/window/AuthWebWindow.h"
 #include "home/window/HomeViewController.h"
+#include "home/window/WebPageContainers.h"
 #include "keys/PressEventManager.h"
 #include "keys/RVActionManager.h"
 #include "keys/SystemPermissions.h"
@@ -103,10 +104,11 @@ public:
     ApplicationRoot(platform::Services &platform, const Paths &paths);
     ApplicationRoot(const ApplicationRoot &) = delete;
     ApplicationRoot &operator=(const ApplicationRoot &) = delete;
+    ~ApplicationRoot();
 
     AppDelegate &delegate() { return m_delegate; }
     StartupServices &startupServices() { return m_startup; }
-    HomeViewController &homeViewController() { return m_homeViewController; }
+    FirmwareUpdateWindowMaker &firmwareUpdateWindows() { return m_firmwareWindowBinding; }
     AuthWebWindow &permissionPage() { return m_permissionPage; }
 
 private:
@@ -232,9 +234,10 @@ private:
     PageFileChooserBinding m_pageFileChooser;
     ApplicationManager m_applicationManager;
     SharedInstance<ApplicationManager>::Registration m_applicationManagerRegistration { m_applicationManager };
-    // The main window's content; nothing asks it for its firmware-update window.
+    // What the main window's content makes: its update window, its pages, its secondary windows.
     FirmwareUpdateWindowBinding m_firmwareWindowBinding;
-    HomeViewController m_homeViewController;
+    WebPageContainers m_pageContainers;
+    OtherSettingWindows m_otherSettingWindows;
     // The permission page's one window; the permission answers reach it from the start, it
     // is built on the first call, after everything it shows a page with.
     AuthWebWindow m_permissionPage;

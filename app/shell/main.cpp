@@ -26,6 +26,8 @@ void preferX11()
 int main(int argc, char *argv[])
 {
     preferX11();
+    // The main window's pages are web views: the engine shares the application's GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deskloom"));
     QApplication::setApplicationDisplayName(QStringLiteral("Morva AI"));

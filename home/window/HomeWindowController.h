@@ -1,38 +1,32 @@
 #pragma once
 
-#include "home/window/SelectionMonitor.h"
+#include "home/window/HomeViewController.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
-class CloudConfigurationRefresh;
-class RVUserInfoData;
-
-// The main window: 0.8 x 0.7 of the main screen, centred, white. Closing it hides it;
-// the application goes on. Each refresh for a connected mouse makes the mouse's cloud
-// configuration current. While selection translation is on it watches drags in the other
-// applications ("WordEnableNotification" switches it).
+// The main window: 0.8 x 0.7 of the main screen, centred, white, in the desktop's own
+// frame. Closing it hides it; the application goes on. Its content, HomeViewController,
+// does the work.
 class HomeWindowController
 {
 public:
-    HomeWindowController(CloudConfigurationRefresh &cloudConfiguration, RVUserInfoData &session,
-        SelectionMonitor::Dependencies selectionMonitor);
+    explicit HomeWindowController(const HomeViewController::Neighbours &neighbours);
     ~HomeWindowController();
 
     QMainWindow *window() const { return m_window.get(); }
+    HomeViewController &homeVc() const { return *m_homeVc; }
     void showWindow();
     // Shows the window in front of the others and gives it the keyboard.
     void bringToFront();
+    // Nothing sends these two: centred and in front; miniaturised.
+    void show();
+    void closes();
 
-    // "RefreshViewNotification": asks for the connected mouse's cloud configuration.
-    void refreshView();
-
-    SelectionMonitor &selectionMonitor() { return m_selectionMonitor; }
+    SelectionMonitor &selectionMonitor() { return m_homeVc->selectionMonitor(); }
 
 private:
-    CloudConfigurationRefresh &m_cloudConfiguration;
-    RVUserInfoData &m_session;
     std::unique_ptr<QMainWindow> m_window;
-    SelectionMonitor m_selectionMonitor;
+    HomeViewController *m_homeVc;
 };

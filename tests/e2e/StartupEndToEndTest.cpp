@@ -63,6 +63,10 @@ public:
         m_environment.insert(QStringLiteral("DESKLOOM_CONFIG_DIR"), root + QStringLiteral("/deskloom-config"));
         m_environment.insert(QStringLiteral("DESKLOOM_SETTINGS"), root + QStringLiteral("/settings.ini"));
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The main window's pages start the web engine: Chromium refuses its sandbox as root
+        // (CI), and Xvfb has no GPU.
+        m_environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        m_environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
     }
 
     void start(QProcess &process) const

@@ -243,8 +243,8 @@ TEST_F(ApplicationRootTest, FirmwareUpdateWindowDrivenThroughTheMainWindowConten
     for (QWidget *widget : QApplication::topLevelWidgets())
         EXPECT_NE(widget->objectName(), QStringLiteral("AppUpdateWindowController")) << "nothing made it";
 
-    FirmwareUpdateWindow &window = root.homeViewController().updatetWindow();
-    EXPECT_EQ(&root.homeViewController().updatetWindow(), &window);
+    const std::unique_ptr<FirmwareUpdateWindow> made = root.firmwareUpdateWindows().makeUpdateWindow();
+    FirmwareUpdateWindow &window = *made;
     window.refreshDatas({ { "url", server.httpsUrl(QStringLiteral("/fw/m.bin")).toString() }, { "version", "2" } });
     const QString stored = RVSanboxFileManager::sharedManager().getAFilePathBasedOnAFileName(QStringLiteral("m.bin"));
     ASSERT_TRUE(testsupport::processEventsUntil([&stored] { return QFileInfo(stored).size() == 1000; }, 10000));

@@ -11,6 +11,7 @@
 #include "platform/fake/FakeStdioRedirect.h"
 #include "tests/app/shell/RecordingStartupServices.h"
 #include "tests/app/shell/StartupNeighbours.h"
+#include "tests/home/window/HomeViewNeighbours.h"
 #include "tests/home/window/QuietSelectionMonitor.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/TestEnvironment.h"
@@ -42,8 +43,7 @@ protected:
         platform.reachability = std::make_unique<platform::FakeReachability>();
         platform.statusItem = std::make_unique<platform::FakeStatusItem>();
         platform.loginItem = std::make_unique<platform::FakeLoginItem>();
-        delegate = std::make_unique<AppDelegate>(
-            services, platform, defaults, session, cloudConfiguration, selectionMonitor.dependencies());
+        delegate = std::make_unique<AppDelegate>(services, platform, defaults, session, homeView.neighbours());
     }
 
     ~StartupFixtureOver() override
@@ -67,6 +67,7 @@ protected:
     RVUserInfoData session;
     ImmediateCloudConfiguration cloudConfiguration;
     testsupport::QuietSelectionMonitor selectionMonitor;
+    testsupport::HomeViewNeighbours homeView { cloudConfiguration, session, selectionMonitor.dependencies() };
     testsupport::ManualScheduler scheduler;
     testsupport::ScopedScheduler scopedScheduler;
     QString documents;

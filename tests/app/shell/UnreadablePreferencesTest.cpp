@@ -23,8 +23,7 @@ protected:
         webData = AppPaths::webProfileStorageDirectory() + QStringLiteral("/Local Storage");
         QDir().mkpath(webData);
         unreadable = std::make_unique<UserDefaults>(defaults.filePath());
-        delegate = std::make_unique<AppDelegate>(
-            services, platform, *unreadable, session, cloudConfiguration, selectionMonitor.dependencies());
+        delegate = std::make_unique<AppDelegate>(services, platform, *unreadable, session, homeView.neighbours());
     }
 
     void TearDown() override { delegate.reset(); }

@@ -12,6 +12,7 @@
 #include "platform/linux/LinuxHidBackend.h"
 #include "tests/device/usb/EmulatedHidBus.h"
 #include "tests/device/usb/UsbLinkHarness.h"
+#include "tests/home/window/HomeViewNeighbours.h"
 #include "tests/home/window/QuietSelectionMonitor.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ManualScheduler.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -141,7 +143,8 @@ TEST_F(CloudConfigurationOnEmulatedMouse, APluggedMouseGetsItsCloudConfiguration
 {
     Link link;
     testsupport::QuietSelectionMonitor selection;
-    HomeWindowController window(link.cloud, link.session, selection.dependencies());
+    testsupport::HomeViewNeighbours home(link.cloud, link.session, selection.dependencies());
+    HomeWindowController window(home.neighbours());
 
     link.usb.start();
     bus.add(0, Mouse, true);
@@ -152,7 +155,11 @@ TEST_F(CloudConfigurationOnEmulatedMouse, APluggedMouseGetsItsCloudConfiguration
     const QString folder = documents + QStringLiteral("/Download/265");
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(folder + "/tab.png"); }, 10000));
     ASSERT_GE(server.requests().size(), 3u);
-    const auto &release = server.requests()[0];
+    // The main window's token request goes beside it.
+    const auto found = std::find_if(server.requests().cbegin(), server.requests().cend(),
+        [](const auto &request) { return request.path == ReleasePath; });
+    ASSERT_NE(found, server.requests().cend());
+    const auto &release = *found;
     EXPECT_EQ(release.path, ReleasePath);
     EXPECT_EQ(release.query.queryItemValue("model"), "265");
     EXPECT_EQ(release.query.queryItemValue("vid"), "0x0A12");

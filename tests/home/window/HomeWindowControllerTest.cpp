@@ -1,9 +1,12 @@
 #include "home/window/HomeWindowController.h"
+#include "base/net/RVHttpRequestManager.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/util/NotificationCenter.h"
 #include "base/util/NotificationNames.h"
 #include "device/config/CloudConfigurationRefresh.h"
+#include "tests/home/window/HomeViewNeighbours.h"
 #include "tests/home/window/QuietSelectionMonitor.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -27,7 +30,8 @@ TEST(MainWindowShell, IsEightTenthsBySevenTenthsOfTheScreenCentredAndWhite)
     CountingCloudConfiguration cloud;
     RVUserInfoData session;
     testsupport::QuietSelectionMonitor selection;
-    HomeWindowController controller(cloud, session, selection.dependencies());
+    testsupport::HomeViewNeighbours home(cloud, session, selection.dependencies());
+    HomeWindowController controller(home.neighbours());
     controller.showWindow();
     QMainWindow *window = controller.window();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -51,7 +55,12 @@ TEST(MainWindowShell, ARefreshForAConnectedMouseAsksForItsCloudConfiguration)
     CountingCloudConfiguration cloud;
     RVUserInfoData session;
     testsupport::QuietSelectionMonitor selection;
-    HomeWindowController controller(cloud, session, selection.dependencies());
+    testsupport::HomeViewNeighbours home(cloud, session, selection.dependencies());
+    HomeWindowController controller(home.neighbours());
+    // The token request goes nowhere.
+    RVHttpRequestManager &requests = RVHttpRequestManager::sharedRVHttpRequestManager();
+    const QString savedBase = requests.baseUrl();
+    requests.setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(testsupport::HttpTestServer::closedPort()));
     const QString refresh = QString::fromLatin1(NotificationName::RefreshView);
 
     NotificationCenter::defaultCenter().post(refresh);
@@ -60,6 +69,7 @@ TEST(MainWindowShell, ARefreshForAConnectedMouseAsksForItsCloudConfiguration)
     session.mouseInfoItem()->sn = QStringLiteral("tovu120056789abc");
     NotificationCenter::defaultCenter().post(refresh);
     EXPECT_EQ(cloud.requests, 1);
+    requests.setBaseUrl(savedBase);
 }
 
 } // namespace

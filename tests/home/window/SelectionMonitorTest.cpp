@@ -6,6 +6,7 @@
 #include "home/ports/SelectionTranslation.h"
 #include "home/window/HomeWindowController.h"
 #include "platform/fake/FakeGlobalInput.h"
+#include "tests/home/window/HomeViewNeighbours.h"
 #include "tests/support/ManualScheduler.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +129,8 @@ TEST_F(SelectionMonitorTest, TheMainWindowKeepsOneMonitorAcrossSwitchChanges)
 {
     NoCloudConfiguration cloud;
     RVUserInfoData session;
-    HomeWindowController controller(cloud, session, dependencies());
+    testsupport::HomeViewNeighbours home(cloud, session, dependencies());
+    HomeWindowController controller(home.neighbours());
     EXPECT_TRUE(controller.selectionMonitor().isMonitoring());
 
     const QString wordEnable = QString::fromLatin1(NotificationName::WordEnable);
