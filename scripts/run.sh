@@ -8,6 +8,8 @@ build="${DESKLOOM_BUILD_DIR:-$root/build}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): starting Morva AI under Xvfb."
+    # Xvfb has no GPU: the web pages are composed in software, or they stay blank.
+    export QT_QUICK_BACKEND=software
     exec xvfb-run -a -s "-screen 0 1920x1080x24 +extension RECORD" "$build/deskloom" "$@"
 fi
 exec "$build/deskloom" "$@"
