@@ -96,7 +96,6 @@ void HomePageMenuView::createTabButtons()
         const qreal measured = titleWidth(title);
         const int width = measured > MinimumWidth ? int(std::ceil(20 + measured)) : MinimumWidth;
         button->setGeometry(10 + right, ButtonTop, width, ButtonHeight);
-        right = button->geometry().x() + width;
         if (i == 0) {
             if (!m_currBtn)
                 m_currBtn = button;
@@ -108,6 +107,8 @@ void HomePageMenuView::createTabButtons()
             button->setText(QStringLiteral(" %1").arg(title));
             button->resize(width + 15, ButtonHeight);
         }
+        // From the button's final width: the next one starts 10 after it, never over it.
+        right = button->geometry().x() + button->width();
         connect(button, &QPushButton::clicked, this, [this, button] { buttonAction(button); });
         button->show();
     }

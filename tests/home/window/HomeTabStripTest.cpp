@@ -139,12 +139,11 @@ TEST_F(TopControls, WidthsFollowTheMeasuredTitles)
     EXPECT_EQ(first->text(), QStringLiteral("Chat"));
     EXPECT_EQ(wideButton->text(), QStringLiteral(" ") + wide);
     const int wideWidth = int(std::ceil(20 + HomePageMenuView::titleWidth(wide)));
-    EXPECT_EQ(wideButton->geometry(), QRect(110, 8, wideWidth + 15, 44))
-        << "later buttons grow by 15 beyond the place the row keeps for them";
+    EXPECT_EQ(wideButton->geometry(), QRect(110, 8, wideWidth + 15, 44)) << "later buttons grow by 15 for their icon";
     EXPECT_FALSE(wideButton->icon().isNull());
-    EXPECT_EQ(view->buttonWithTag(243)->x(), 110 + wideWidth + 10);
-    EXPECT_EQ(view->contentView()->width(), last->x() + last->width() - 15 + 20)
-        << "the row ends 20 beyond the last button's place, without its extra 15";
+    EXPECT_EQ(view->buttonWithTag(243)->x(), 110 + wideWidth + 15 + 10)
+        << "the next button starts 10 after, not over it";
+    EXPECT_EQ(view->contentView()->width(), last->x() + last->width() + 20) << "the row ends 20 beyond the last button";
 }
 
 TEST_F(TopControls, PressingScrollsByAStepWithinTheRow)
