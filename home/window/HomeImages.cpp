@@ -64,10 +64,57 @@ void drawBattery(QPainter &painter, QRectF box, int level)
     painter.drawRect(QRectF(inside.left(), inside.bottom() - filled, inside.width(), filled));
 }
 
+// The buttons of the top bar: thin strokes in the box's middle.
+void drawWindowButton(QPainter &painter, QRectF box, QLatin1String kind)
+{
+    const qreal side = std::min(box.width(), box.height());
+    const QRectF mark(box.center() - QPointF(side * 0.3, side * 0.3), QSizeF(side * 0.6, side * 0.6));
+    painter.setPen(QPen(Ink, std::max<qreal>(1.2, side * 0.08), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    if (kind == QLatin1String("add")) {
+        painter.drawLine(QPointF(mark.left(), mark.center().y()), QPointF(mark.right(), mark.center().y()));
+        painter.drawLine(QPointF(mark.center().x(), mark.top()), QPointF(mark.center().x(), mark.bottom()));
+    } else if (kind == QLatin1String("refresh")) {
+        painter.drawArc(mark, 90 * 16, 300 * 16);
+        const QPointF tip(mark.center().x(), mark.top());
+        painter.drawLine(tip, tip + QPointF(-side * 0.12, -side * 0.1));
+        painter.drawLine(tip, tip + QPointF(-side * 0.12, side * 0.1));
+    } else if (kind == QLatin1String("minimise")) {
+        painter.drawLine(QPointF(mark.left(), mark.center().y()), QPointF(mark.right(), mark.center().y()));
+    } else if (kind == QLatin1String("maximise")) {
+        painter.drawRoundedRect(mark, side * 0.06, side * 0.06);
+    } else {
+        painter.drawLine(mark.topLeft(), mark.bottomRight());
+        painter.drawLine(mark.topRight(), mark.bottomLeft());
+    }
+}
+
+void drawGear(QPainter &painter, QRectF box)
+{
+    const qreal side = std::min(box.width(), box.height());
+    painter.setPen(QPen(Ink, std::max<qreal>(1.2, side * 0.08), Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        painter.save();
+        painter.translate(box.center());
+        painter.rotate(tooth * 45.0);
+        painter.drawLine(QPointF(0, -side * 0.3), QPointF(0, -side * 0.42));
+        painter.restore();
+    }
+    painter.drawEllipse(box.center(), side * 0.26, side * 0.26);
+    painter.drawEllipse(box.center(), side * 0.1, side * 0.1);
+}
+
 std::function<void(QPainter &, QRectF)> drawingOf(const QString &name)
 {
     if (name == QLatin1String("icon_set"))
         return drawSettings;
+    if (name == QLatin1String("bar_settings"))
+        return drawGear;
+    for (const char *kind : { "add", "refresh", "minimise", "maximise", "close" }) {
+        if (name == QLatin1String("bar_") + QLatin1String(kind))
+            return [kind](QPainter &painter, QRectF box) { drawWindowButton(painter, box, QLatin1String(kind)); };
+    }
     if (name == QLatin1String("ic_bluetooth"))
         return drawBluetooth;
     if (name == QLatin1String("ic_usb"))

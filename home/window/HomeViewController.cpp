@@ -1,5 +1,7 @@
 #include "home/window/HomeViewController.h"
 
+#include "home/window/HomeImages.h"
+
 #include "base/net/HqHTTPRequest.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/ServiceSettings.h"
@@ -35,6 +37,7 @@ constexpr int DefaultBatteryPollIntervalMs = 300000;
 constexpr int MenuTop = 70;
 constexpr int MenuRightInset = 45;
 constexpr QSize MenuSize(160, 132);
+constexpr QSize BarIconSize(18, 18);
 
 QString hex16(quint16 value)
 {
@@ -96,9 +99,12 @@ QRect HomeViewController::restoredFrame()
     return QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
 }
 
-QPushButton *HomeViewController::makeBarButton(const QString &name, const QString &text)
+QPushButton *HomeViewController::makeBarButton(const QString &name, const QString &image)
 {
-    auto *button = new QPushButton(text, m_topBgView);
+    auto *button = new QPushButton(m_topBgView);
+    button->setIcon(QIcon(HomeImages::named(QStringLiteral("bar_") + image, BarIconSize)));
+    button->setIconSize(BarIconSize);
+    button->setFixedSize(BarIconSize * 2);
     button->setObjectName(name);
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
@@ -115,12 +121,12 @@ void HomeViewController::setSubViews()
     m_topBgView->setAutoFillBackground(true);
     m_topBgView->setPalette(white);
 
-    m_addBtn = makeBarButton(QStringLiteral("addBtn"), QStringLiteral("+"));
-    m_refreshBtn = makeBarButton(QStringLiteral("refreshBtn"), QStringLiteral("⟳"));
-    m_settingBtn = makeBarButton(QStringLiteral("settingBtn"), QStringLiteral("⚙"));
-    m_minBtn = makeBarButton(QStringLiteral("minBtn"), QStringLiteral("–"));
-    m_maxBtn = makeBarButton(QStringLiteral("maxBtn"), QStringLiteral("□"));
-    m_closeBtn = makeBarButton(QStringLiteral("closeBtn"), QStringLiteral("✕"));
+    m_addBtn = makeBarButton(QStringLiteral("addBtn"), QStringLiteral("add"));
+    m_refreshBtn = makeBarButton(QStringLiteral("refreshBtn"), QStringLiteral("refresh"));
+    m_settingBtn = makeBarButton(QStringLiteral("settingBtn"), QStringLiteral("settings"));
+    m_minBtn = makeBarButton(QStringLiteral("minBtn"), QStringLiteral("minimise"));
+    m_maxBtn = makeBarButton(QStringLiteral("maxBtn"), QStringLiteral("maximise"));
+    m_closeBtn = makeBarButton(QStringLiteral("closeBtn"), QStringLiteral("close"));
     auto *bar = new QHBoxLayout(m_topBgView);
     bar->setContentsMargins(0, 0, 10, 0);
     bar->setSpacing(4);

@@ -114,7 +114,8 @@ private:
     void devicesJoined(quint64 arrival);
     void showHighlightedTab();
     void clearDevice();
-    QPushButton *makeBarButton(const QString &name, const QString &text);
+    // A flat button of the top bar with our drawn image "bar_<image>".
+    QPushButton *makeBarButton(const QString &name, const QString &image);
 
     Neighbours m_neighbours;
     QWidget *m_topBgView;
