@@ -8,6 +8,8 @@
 #include "home/web/PageClassifier.h"
 #include "home/web/PageScripts.h"
 
+#include <QTimer>
+
 namespace
 {
 
@@ -33,6 +35,7 @@ HomeBaseWebView::HomeBaseWebView(const HomeWebContext &context, QWidget *parent)
     , m_context(context)
     , m_page(new HomeBasePage(context, this))
     , m_scriptHost(new ViewScriptHost(*this))
+    , m_loadDeadline(new QTimer(this))
 {
     setPage(m_page);
     setAutoFillBackground(true);
@@ -43,6 +46,22 @@ HomeBaseWebView::HomeBaseWebView(const HomeWebContext &context, QWidget *parent)
         if (ok)
             injectAfterLoad();
     });
+    m_loadDeadline->setSingleShot(true);
+    connect(m_page, &QWebEnginePage::loadFinished, m_loadDeadline, &QTimer::stop);
+    // The web engine has no time-out of its own.
+    connect(m_loadDeadline, &QTimer::timeout, this, [this] {
+        AppLog("Page load timed out: %s", qUtf8Printable(m_page->requestedUrl().toDisplayString(QUrl::RemoveQuery)));
+        m_page->triggerAction(QWebEnginePage::Stop);
+    });
+}
+
+void HomeBaseWebView::loadWithin(const QUrl &url, int timeoutMs)
+{
+    load(url);
+    if (timeoutMs > 0)
+        m_loadDeadline->start(timeoutMs);
+    else
+        m_loadDeadline->stop();
 }
 
 void HomeBaseWebView::evaluate(const QString &script, std::function<void(const QString &error)> onError)

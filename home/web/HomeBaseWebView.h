@@ -7,6 +7,7 @@
 #include <functional>
 
 class HomeBasePage;
+class QTimer;
 struct HomeWebContext;
 
 // The web view of every page container: a white view whose page follows the navigation
@@ -21,6 +22,10 @@ public:
     // This view as the page that runs the usage events; it goes with the view.
     ScriptHost &scriptHost() const { return *m_scriptHost; }
 
+    // Loads the address; a load not finished within timeoutMs (when above 0) is stopped as a
+    // failed load, with a log line naming the address without its query.
+    void loadWithin(const QUrl &url, int timeoutMs);
+
     // Runs the script in the page's main world; onError gets the text of an exception it raised.
     void evaluate(const QString &script, std::function<void(const QString &error)> onError);
 
@@ -30,4 +35,5 @@ private:
     const HomeWebContext &m_context;
     HomeBasePage *m_page;
     ScriptHost *m_scriptHost;
+    QTimer *m_loadDeadline;
 };

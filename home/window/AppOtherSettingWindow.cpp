@@ -1,14 +1,11 @@
 #include "home/window/AppOtherSettingWindow.h"
 
 #include "base/storage/ServiceSettings.h"
-#include "base/util/AppLog.h"
 #include "base/util/NotificationCenter.h"
-#include "home/web/HomeBasePage.h"
 #include "home/web/HomeBaseWebView.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
@@ -60,11 +57,6 @@ void AppOtherSettingWindow::initWebView()
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_settingView);
-
-    m_loadTimer = new QTimer(this);
-    m_loadTimer->setSingleShot(true);
-    connect(m_loadTimer, &QTimer::timeout, this, [this] { loadTimedOut(); });
-    connect(&m_settingView->webView().homePage(), &QWebEnginePage::loadFinished, m_loadTimer, &QTimer::stop);
 }
 
 void AppOtherSettingWindow::centre()
@@ -81,18 +73,8 @@ void AppOtherSettingWindow::setUrl(const QUrl &url)
 {
     window();
     centre();
-    m_settingView->webView().load(url);
-    m_loadTimer->start(
-        m_neighbours.settings.intValue(QStringLiteral("web/secondaryLoadTimeoutMs"), DefaultLoadTimeoutMs));
-}
-
-// The web engine has no time-out of its own: the load is stopped, and the page shows what
-// a failed load shows.
-void AppOtherSettingWindow::loadTimedOut()
-{
-    HomeBasePage &page = m_settingView->webView().homePage();
-    AppLog("Page load timed out: %s", qUtf8Printable(page.requestedUrl().toDisplayString()));
-    page.triggerAction(QWebEnginePage::Stop);
+    m_settingView->webView().loadWithin(
+        url, m_neighbours.settings.intValue(QStringLiteral("web/secondaryLoadTimeoutMs"), DefaultLoadTimeoutMs));
 }
 
 void AppOtherSettingWindow::showWindow()

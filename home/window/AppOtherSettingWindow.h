@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class QTimer;
 class ServiceSettings;
 
 // The small window beside the main window in which a local page opens (settings, support,
@@ -39,10 +38,8 @@ private:
     void windowDidLoad();
     void initWebView();
     void centre();
-    void loadTimedOut();
 
     Neighbours m_neighbours;
     std::unique_ptr<QWidget> m_window;
     HomeContentView *m_settingView = nullptr;
-    QTimer *m_loadTimer = nullptr;
 };

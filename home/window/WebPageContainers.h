@@ -5,8 +5,6 @@
 #include "home/ports/SecondaryPageWindow.h"
 #include "home/window/AppOtherSettingWindow.h"
 
-class QTimer;
-
 // A main-window page in the web engine: a page container with the full bridge.
 class WebPageContainer : public PageContainer
 {
@@ -20,10 +18,7 @@ public:
     HomeContentView &contentView() const { return *m_content; }
 
 private:
-    void loadTimedOut();
-
     HomeContentView *m_content;
-    QTimer *m_loadTimer;
     QUrl m_url;
 };
 
