@@ -10,6 +10,10 @@
 #include <memory>
 #include <optional>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace testsupport
 {
 
@@ -169,11 +173,18 @@ bool HttpTestServer::waitForRequests(size_t count, int timeoutMs)
 
 quint16 HttpTestServer::closedPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
+    // Bound but not listening: connections are refused. A port closed again could be
+    // handed to the next server that listens on any port.
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+        || ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return 0;
+    // Kept open for the test process's life.
+    return ntohs(address.sin_port);
 }
 
 void HttpTestServer::serve(QTcpSocket *socket)

@@ -68,7 +68,8 @@ public:
     // Runs the event loop until count requests have arrived or the time is up.
     bool waitForRequests(size_t count, int timeoutMs = 5000);
 
-    // A port on 127.0.0.1 with nothing listening on it.
+    // A port on 127.0.0.1 with nothing listening on it: it stays bound to this process, so no
+    // test server started later is given it.
     static quint16 closedPort();
 
     // An endless body stops (and its connection closes) after this many bytes, so that a
