@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <utility>
+
 namespace
 {
 
@@ -160,7 +162,15 @@ void SpeechParsingManager::setRpdText(const QString &text)
 
 void SpeechParsingManager::beginTranslators()
 {
-    translators();
+    if (!pastesTranslation()) {
+        translators();
+        return;
+    }
+    const QString source = currentTextView()->toPlainText();
+    if (m_partInFlight)
+        m_waitingSource = source;
+    else
+        translateNextPart(source);
 }
 
 void SpeechParsingManager::hiden()
@@ -181,6 +191,9 @@ void SpeechParsingManager::setDefault()
         { m_views.orTextView, m_views.reTextView, m_views.textView, m_views.recoTextView, m_views.transTextView })
         view->clear();
     m_ortext = QString();
+    m_sentSource.clear();
+    m_partInFlight = false;
+    m_waitingSource.reset();
 }
 
 void SpeechParsingManager::setWindowFrame()
@@ -244,9 +257,14 @@ void SpeechParsingManager::setLanguage()
 void SpeechParsingManager::translators()
 {
     const quint64 request = ++m_translationRequest;
+    // The whole text is translated: no part waits any more.
+    const QString source = currentTextView()->toPlainText();
+    m_sentSource = source;
+    m_partInFlight = false;
+    m_waitingSource.reset();
     QPointer<SpeechParsingManager> panel(this);
-    m_textActions.requestTranslateText(currentTextView()->toPlainText(), QStringLiteral("auto"), m_toLanguage,
-        [panel, request](const QString &result, bool translated) {
+    m_textActions.requestTranslateText(
+        source, QStringLiteral("auto"), m_toLanguage, [panel, request](const QString &result, bool translated) {
             if (panel)
                 panel->showTranslation(request, result, translated);
         });
@@ -269,8 +287,49 @@ void SpeechParsingManager::showTranslation(quint64 request, const QString &resul
 
 void SpeechParsingManager::returnTranslationResult()
 {
-    if (m_windowModel == SpeechWindow::VoiceTranslation && !m_language.dialogMode() && m_block)
+    if (pastesTranslation())
         m_block(m_transText);
+}
+
+bool SpeechParsingManager::pastesTranslation() const
+{
+    return m_windowModel == SpeechWindow::VoiceTranslation && !m_language.dialogMode() && m_block;
+}
+
+// A dictation longer than one engine session ends in several finals: the part already
+// pasted is not pasted again inside the translation of the whole.
+void SpeechParsingManager::translateNextPart(const QString &source)
+{
+    const QString part = source.startsWith(m_sentSource) ? source.mid(m_sentSource.size()) : source;
+    m_sentSource = source;
+    if (part.trimmed().isEmpty())
+        return;
+    const quint64 request = ++m_translationRequest;
+    m_partInFlight = true;
+    QPointer<SpeechParsingManager> panel(this);
+    m_textActions.requestTranslateText(
+        part, QStringLiteral("auto"), m_toLanguage, [panel, request](const QString &result, bool translated) {
+            if (panel)
+                panel->showPartTranslation(request, result, translated);
+        });
+}
+
+void SpeechParsingManager::showPartTranslation(quint64 request, const QString &result, bool translated)
+{
+    if (request != m_translationRequest) {
+        AppLog("A late translation answer is dropped");
+        return;
+    }
+    m_partInFlight = false;
+    if (translated) {
+        m_views.transTextView->setPlainText(m_views.transTextView->toPlainText() + result);
+        m_transText = result;
+        returnTranslationResult();
+    } else {
+        AppLog("The translation failed: %s", qUtf8Printable(result));
+    }
+    if (m_waitingSource)
+        translateNextPart(*std::exchange(m_waitingSource, std::nullopt));
 }
 
 void SpeechParsingManager::windowCloseAction()

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class LanguageManger;
 class QTextEdit;
@@ -58,6 +59,9 @@ public:
     // appends it when that is gone.
     void setRplText(const QString &text);
     void setRpdText(const QString &text);
+    // Translates the source text. When the translation is pasted (a voice translation
+    // outside dialog mode), a later call of the same showing translates and pastes only
+    // the text that followed the earlier call's, one request at a time, in order.
     void beginTranslators();
     void hiden();
     QString getOrResultStr();
@@ -106,6 +110,9 @@ private:
     void translators();
     void showTranslation(quint64 request, const QString &result, bool translated);
     void returnTranslationResult();
+    bool pastesTranslation() const;
+    void translateNextPart(const QString &source);
+    void showPartTranslation(quint64 request, const QString &result, bool translated);
 
     LanguageManger &m_language;
     TextActions &m_textActions;
@@ -127,4 +134,9 @@ private:
     // Only the answer to the latest request of the current showing is shown; a new showing
     // or request makes every earlier answer late.
     quint64 m_translationRequest = 0;
+    // The pasted translation's parts: the source text already sent, the one part in flight
+    // and the source text that waits for it.
+    QString m_sentSource;
+    bool m_partInFlight = false;
+    std::optional<QString> m_waitingSource;
 };

@@ -110,7 +110,7 @@ TEST_F(SpeechPanelOnScreen, EachLayoutShowsItsTextsAsTheyStand)
     EXPECT_TRUE(pasted.isEmpty()) << "texts shown for translation are never pasted";
 }
 
-TEST_F(SpeechPanelOnScreen, AVoiceTranslationPastesOnlyTheLatestAnswerAndNoError)
+TEST_F(SpeechPanelOnScreen, AVoiceTranslationPastesEachPartOnceAndNoError)
 {
     LanguageManger::sharedLanguageManger().setDialogMode(false);
     panel.showWindow(SpeechWindow::VoiceTranslation, false);
@@ -118,14 +118,13 @@ TEST_F(SpeechPanelOnScreen, AVoiceTranslationPastesOnlyTheLatestAnswerAndNoError
     relay.setReply("POST", RelayPath, { 200, "application/json", translated("first"), 600 });
     panel.beginTranslators();
     ASSERT_TRUE(relay.waitForRequests(1));
-    panel.setRplText(QStringLiteral("zweite"));
-    relay.setReply("POST", RelayPath, { 200, "application/json", translated("second") });
+    panel.setRpdText(QStringLiteral(" zweite"));
     panel.beginTranslators();
-    ASSERT_TRUE(waitForTranslation(QStringLiteral("second")));
-    settle(900);
-    EXPECT_EQ(relay.requests().size(), 2u);
-    EXPECT_EQ(translation(), "second") << "the late answer to the first request is dropped";
-    EXPECT_EQ(pasted, QStringList { "second" });
+    relay.setReply("POST", RelayPath, { 200, "application/json", translated(" second") });
+    ASSERT_TRUE(waitForTranslation(QStringLiteral("first second")));
+    ASSERT_EQ(relay.requests().size(), 2u);
+    EXPECT_FALSE(relay.requests()[1].body.contains("erste")) << "the second request asks for the new part only";
+    EXPECT_EQ(pasted, QStringList({ "first", " second" }));
 
     struct Case {
         const char *name;
@@ -140,10 +139,10 @@ TEST_F(SpeechPanelOnScreen, AVoiceTranslationPastesOnlyTheLatestAnswerAndNoError
         SCOPED_TRACE(c.name);
         panel.views().transTextView->clear();
         relay.setReply("POST", RelayPath, c.reply);
-        panel.beginTranslators();
+        panel.transAction();
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return !translation().isEmpty(); }));
-        EXPECT_NE(translation(), "second") << "the error is shown";
-        EXPECT_EQ(pasted, QStringList { "second" }) << "and never pasted";
+        EXPECT_NE(translation(), "first second") << "the error is shown";
+        EXPECT_EQ(pasted, QStringList({ "first", " second" })) << "and never pasted";
     }
 }
 

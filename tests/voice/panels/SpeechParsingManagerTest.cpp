@@ -30,7 +30,9 @@ protected:
     // Answers the request as the relay would, translated or not.
     void answer(size_t request, const QString &text, bool translated = true)
     {
-        actions.requests.at(request).completion(text, translated);
+        // A copy: the answer may ask for the next part, which grows the list.
+        const auto completion = actions.requests.at(request).completion;
+        completion(text, translated);
     }
 
     testsupport::SpeechPanelParts parts;
@@ -259,6 +261,7 @@ TEST_F(SpeechPanel, ALateTranslationAnswerIsDropped)
     panel.setBlock([&pasted](const QString &text) { pasted << text; });
     testsupport::StdoutCapture log;
 
+    parts.language.setDialogMode(true);
     panel.showWindow(SpeechWindow::VoiceTranslation, false);
     panel.setRpdText(QStringLiteral("first"));
     panel.beginTranslators();
@@ -268,14 +271,71 @@ TEST_F(SpeechPanel, ALateTranslationAnswerIsDropped)
     answer(0, QStringLiteral("erste"));
     EXPECT_EQ(views().transTextView->toPlainText(), "zweite");
     EXPECT_EQ(panel.transText(), "zweite");
-    EXPECT_EQ(pasted, QStringList { "zweite" });
 
+    parts.language.setDialogMode(false);
+    panel.showWindow(SpeechWindow::VoiceTranslation, false);
+    panel.setRpdText(QStringLiteral("from the last press"));
     panel.beginTranslators();
     panel.showWindow(SpeechWindow::VoiceTranslation, false);
-    answer(2, QStringLiteral("from the last press"));
+    answer(2, QStringLiteral("vom letzten Druck"));
     EXPECT_EQ(views().transTextView->toPlainText(), QString()) << "a new showing makes earlier answers late";
-    EXPECT_EQ(pasted, QStringList { "zweite" });
+    EXPECT_TRUE(pasted.isEmpty());
     EXPECT_TRUE(log.text().contains(QStringLiteral("A late translation answer is dropped")));
+
+    panel.setRpdText(QStringLiteral("this press"));
+    panel.beginTranslators();
+    ASSERT_EQ(actions.requests.size(), 4u) << "the late part does not hold the next showing's back";
+    EXPECT_EQ(actions.requests[3].arguments.value(0), "this press");
+}
+
+// A dictation that ends in several finals: each part's translation is pasted once, in
+// order, one request at a time; the panel shows them all.
+TEST_F(SpeechPanel, APastedTranslationGoesPartByPart)
+{
+    QStringList pasted;
+    panel.setBlock([&pasted](const QString &text) { pasted << text; });
+    panel.showWindow(SpeechWindow::VoiceTranslation, false);
+    panel.setRpdText(QStringLiteral("hello"));
+    panel.beginTranslators();
+    panel.setRpdText(QStringLiteral(" world"));
+    panel.beginTranslators();
+    panel.setRpdText(QStringLiteral(" again"));
+    panel.beginTranslators();
+    ASSERT_EQ(actions.requests.size(), 1u) << "the next part waits for the answer";
+
+    answer(0, QStringLiteral("hallo"));
+    ASSERT_EQ(actions.requests.size(), 2u);
+    EXPECT_EQ(actions.requests[1].arguments.value(0), " world again");
+    panel.beginTranslators();
+    EXPECT_EQ(actions.requests.size(), 2u) << "nothing new, nothing asked";
+    answer(1, QStringLiteral(" Welt wieder"));
+    EXPECT_EQ(pasted, QStringList({ "hallo", " Welt wieder" }));
+    EXPECT_EQ(views().transTextView->toPlainText(), "hallo Welt wieder");
+    panel.beginTranslators();
+    EXPECT_EQ(actions.requests.size(), 2u);
+
+    // A failed part is not pasted and not asked again; the parts go on after it.
+    panel.setRpdText(QStringLiteral(" x"));
+    panel.beginTranslators();
+    answer(2, QStringLiteral("Connection refused"), false);
+    panel.setRpdText(QStringLiteral(" y"));
+    panel.beginTranslators();
+    ASSERT_EQ(actions.requests.size(), 4u);
+    EXPECT_EQ(actions.requests[3].arguments.value(0), " y");
+    answer(3, QStringLiteral(" ypsilon"));
+    EXPECT_EQ(pasted, QStringList({ "hallo", " Welt wieder", " ypsilon" }));
+
+    // Translating the whole text again replaces the part in flight.
+    panel.setRpdText(QStringLiteral(" z"));
+    panel.beginTranslators();
+    panel.transAction();
+    answer(4, QStringLiteral(" zett"));
+    answer(5, QStringLiteral("all of it"));
+    EXPECT_EQ(pasted.last(), "all of it");
+    panel.setRpdText(QStringLiteral(" end"));
+    panel.beginTranslators();
+    ASSERT_EQ(actions.requests.size(), 7u);
+    EXPECT_EQ(actions.requests[6].arguments.value(0), " end");
 }
 
 TEST_F(SpeechPanel, ARelayErrorIsShownAndNeverPasted)
@@ -286,7 +346,7 @@ TEST_F(SpeechPanel, ARelayErrorIsShownAndNeverPasted)
     panel.setRpdText(QStringLiteral("你好"));
     panel.beginTranslators();
     answer(0, QStringLiteral("Hello"));
-    panel.beginTranslators();
+    panel.transAction();
     testsupport::StdoutCapture log;
 
     answer(1, QStringLiteral("Connection refused"), false);

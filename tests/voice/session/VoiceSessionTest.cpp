@@ -86,8 +86,11 @@ protected:
     QStringList takeRouted(size_t chatRequestsBefore = 0)
     {
         settle();
-        for (auto &request : actions.requests)
-            request.completion(QStringLiteral("translated ") + request.arguments.value(0), true);
+        // An answer may ask for the next part's translation.
+        for (size_t index = 0; index < actions.requests.size(); ++index) {
+            auto completion = actions.requests[index].completion;
+            completion(QStringLiteral("translated ") + actions.requests[index].arguments.value(0), true);
+        }
         actions.requests.clear();
         settle();
         QStringList routed;
@@ -210,7 +213,7 @@ TEST_F(VoiceSession, TheFinalTextIsRoutedByTheKeyFunctionAndTheKey)
 // held and goes on; the final after the release routes only what came since.
 TEST_F(VoiceSession, ALongDictationRoutesEachPartOnce)
 {
-    for (const KeyFunctionNumber keyType : { 7, 23, 16 }) {
+    for (const KeyFunctionNumber keyType : { 7, 23, 16, 8 }) {
         SCOPED_TRACE(keyType);
         voiceSession.startSpeechRecognition(keyType, 21);
         dictationEngine.report(QStringLiteral("hello"), AsrResultType::AppendConfirmedText);
@@ -225,6 +228,8 @@ TEST_F(VoiceSession, ALongDictationRoutesEachPartOnce)
         if (keyType == 16)
             EXPECT_EQ(lines(routed),
                 lines({ "open https://www.baidu.com/s?wd=hello", "open https://www.baidu.com/s?wd=world" }));
+        else if (keyType == 8)
+            EXPECT_EQ(routed, QStringList({ "paste translated hello", "paste translated  world" }));
         else
             EXPECT_EQ(routed,
                 QStringList({ QStringLiteral("paste hello") + (keyType == 23 ? " +Return" : ""),
