@@ -216,7 +216,8 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .session = m_session,
           .files = m_documentFiles,
           .settings = m_settings,
-          .mainWindow = m_delegate })
+          .mainWindow = m_delegate,
+          .localized = [this](const QString &text) { return localized(text); } })
     , m_pageContainers({ .web = m_webContext,
           .bridge = m_applicationManager,
           .notifications = m_notifications,

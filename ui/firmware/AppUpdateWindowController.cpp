@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -32,12 +33,39 @@ constexpr int kBluetoothMode = 2;
 // The progress bar counts hundredths of a percent.
 constexpr int kProgressSteps = 10000;
 constexpr qsizetype kSha256Length = 32;
+constexpr int kMinimumWidth = 420;
 
-QString roundedButtonStyle(const char *background)
+// Colours chosen for a contrast of at least 4.5:1 with their backgrounds.
+const QString WindowStyle = QStringLiteral(R"(
+#bgView { background-color: white; }
+#bgView QLabel { color: #1C1C1E; }
+#bgView QLabel#nowTitleLab, #bgView QLabel#currentTitleLab, #bgView QLabel#progressLab { color: #6E6E73; }
+#versionBox { background-color: #F5F5F7; border: 1px solid #E5E5EA; border-radius: 12px; }
+#progressV { background-color: #E5E5EA; border: none; border-radius: 4px; }
+#progressV::chunk { background-color: #C25100; border-radius: 4px; }
+QPushButton { border: 2px solid transparent; border-radius: 10px; padding: 6px 20px; min-width: 64px; }
+QPushButton:focus { border-color: #1C1C1E; }
+#sureBtn { background-color: #C25100; color: white; }
+#sureBtn:hover { background-color: #AD4800; }
+#sureBtn:pressed { background-color: #963F00; }
+#cancelBtn { background-color: #E5E5EA; color: #1C1C1E; }
+#cancelBtn:hover { background-color: #D8D8DD; }
+#cancelBtn:pressed { background-color: #C7C7CC; }
+)");
+
+QLabel *namedLabel(const char *name, QWidget *parent)
 {
-    return QStringLiteral("QPushButton { background-color: %1; color: white; border: none; border-radius: 10px;"
-                          " padding: 6px 24px; }")
-        .arg(QLatin1String(background));
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+QPushButton *namedButton(const char *name, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
 }
 
 } // namespace
@@ -59,66 +87,100 @@ AppUpdateWindowController::~AppUpdateWindowController()
 void AppUpdateWindowController::init_ui()
 {
     m_window->setObjectName(QStringLiteral("AppUpdateWindowController"));
-    m_window->setWindowTitle(QStringLiteral("固件升级"));
     m_window->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_window->resize(420, 260);
+    m_window->setStyleSheet(WindowStyle);
 
     auto *content = new QVBoxLayout(m_window.get());
     content->setContentsMargins(0, 0, 0, 0);
     bgView = new QWidget(m_window.get());
     bgView->setObjectName(QStringLiteral("bgView"));
     bgView->setAttribute(Qt::WA_StyledBackground);
-    bgView->setStyleSheet(QStringLiteral("#bgView { background-color: white; }"));
     content->addWidget(bgView);
 
-    auto *column = new QVBoxLayout(bgView);
-    column->setContentsMargins(24, 20, 24, 20);
-    titleLab = new QLabel(QStringLiteral("固件升级"), bgView);
-    titleLab->setObjectName(QStringLiteral("titleLab"));
+    titleLab = namedLabel("titleLab", bgView);
     QFont titleFont = titleLab->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     titleLab->setFont(titleFont);
-    nowNumLab = new QLabel(bgView);
-    nowNumLab->setObjectName(QStringLiteral("nowNumLab"));
-    currentNumLab = new QLabel(bgView);
-    currentNumLab->setObjectName(QStringLiteral("currentNumLab"));
+
+    auto *versionBox = new QWidget(bgView);
+    versionBox->setObjectName(QStringLiteral("versionBox"));
+    versionBox->setAttribute(Qt::WA_StyledBackground);
+    auto *versions = new QGridLayout(versionBox);
+    versions->setContentsMargins(16, 12, 16, 12);
+    versions->setHorizontalSpacing(24);
+    versions->setVerticalSpacing(8);
+    nowTitleLab = namedLabel("nowTitleLab", versionBox);
+    nowNumLab = namedLabel("nowNumLab", versionBox);
+    currentTitleLab = namedLabel("currentTitleLab", versionBox);
+    currentNumLab = namedLabel("currentNumLab", versionBox);
+    versions->addWidget(nowTitleLab, 0, 0);
+    versions->addWidget(nowNumLab, 0, 1, Qt::AlignRight);
+    versions->addWidget(currentTitleLab, 1, 0);
+    versions->addWidget(currentNumLab, 1, 1, Qt::AlignRight);
+
+    // The progress keeps its place before an update starts, so the window does not jump.
     progressV = new QProgressBar(bgView);
     progressV->setObjectName(QStringLiteral("progressV"));
     progressV->setRange(0, kProgressSteps);
     progressV->setTextVisible(false);
-    progressLab = new QLabel(bgView);
-    progressLab->setObjectName(QStringLiteral("progressLab"));
+    progressV->setFixedHeight(8);
+    progressLab = namedLabel("progressLab", bgView);
+    for (QWidget *progress : { static_cast<QWidget *>(progressV), static_cast<QWidget *>(progressLab) }) {
+        QSizePolicy policy = progress->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        progress->setSizePolicy(policy);
+        progress->hide();
+    }
 
-    auto *versions = new QVBoxLayout;
-    versions->addWidget(new QLabel(QStringLiteral("最新版本"), bgView));
-    versions->addWidget(nowNumLab);
-    versions->addWidget(new QLabel(QStringLiteral("当前版本"), bgView));
-    versions->addWidget(currentNumLab);
-
-    cancelBtn = new QPushButton(QStringLiteral("取消"), bgView);
-    cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
-    cancelBtn->setStyleSheet(roundedButtonStyle("#9e9e9e"));
-    sureBtn = new QPushButton(QStringLiteral("升级"), bgView);
-    sureBtn->setObjectName(QStringLiteral("sureBtn"));
-    sureBtn->setStyleSheet(roundedButtonStyle("#ff8c00"));
+    cancelBtn = namedButton("cancelBtn", bgView);
+    sureBtn = namedButton("sureBtn", bgView);
     QObject::connect(cancelBtn, &QPushButton::clicked, &m_context, [this] { cancelAction(); });
     QObject::connect(sureBtn, &QPushButton::clicked, &m_context, [this] { updateAction(); });
     auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
     buttons->addStretch();
     buttons->addWidget(cancelBtn);
     buttons->addWidget(sureBtn);
 
+    auto *column = new QVBoxLayout(bgView);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
     column->addWidget(titleLab);
-    column->addLayout(versions);
-    column->addWidget(progressV);
-    column->addWidget(progressLab);
+    column->addWidget(versionBox);
+    auto *progress = new QVBoxLayout;
+    progress->setSpacing(8);
+    progress->addWidget(progressV);
+    progress->addWidget(progressLab);
+    column->addLayout(progress);
     column->addStretch();
     column->addLayout(buttons);
+    showTexts();
+}
+
+void AppUpdateWindowController::showTexts()
+{
+    const auto &localized = m_collaborators.localized;
+    const QString title = localized(QStringLiteral("固件升级"));
+    m_window->setWindowTitle(title);
+    titleLab->setText(title);
+    nowTitleLab->setText(localized(QStringLiteral("最新版本")));
+    currentTitleLab->setText(localized(QStringLiteral("当前版本")));
+    cancelBtn->setText(localized(QStringLiteral("取消")));
+    sureBtn->setText(localized(QStringLiteral("升级")));
+    const QString completed = localized(QStringLiteral("升级完成"));
+    if (m_updateCompleted)
+        progressLab->setText(completed);
+    // Room for the tallest text the progress shows, so the window keeps its size during an update.
+    progressLab->setMinimumHeight(progressLab->fontMetrics()
+                                      .boundingRect(QRect(), Qt::TextSingleLine, completed + QStringLiteral(" 100.00%"))
+                                      .height());
+    m_window->resize(m_window->sizeHint().expandedTo(QSize(kMinimumWidth, 0)));
 }
 
 void AppUpdateWindowController::showWindow()
 {
+    showTexts();
     windowDidLoad();
     m_window->show();
 }
@@ -283,10 +345,15 @@ void AppUpdateWindowController::cancelAction()
 void AppUpdateWindowController::onOTAUpdateStart(OTAManagerTest &)
 {
     AppLog("RVOTA准备开始升级");
+    m_updateCompleted = false;
+    progressV->setValue(0);
+    progressLab->clear();
+    showProgress();
 }
 
 void AppUpdateWindowController::onOTAUpdateStatusDidChange(OTAManagerTest &, float progress)
 {
+    showProgress();
     progressV->setValue(qRound(progress * kProgressSteps / 100));
     progressLab->setText(QString::asprintf("%.2f%%", double(progress)));
 }
@@ -294,7 +361,9 @@ void AppUpdateWindowController::onOTAUpdateStatusDidChange(OTAManagerTest &, flo
 void AppUpdateWindowController::onOTAUpdateStatusCompletion(OTAManagerTest &)
 {
     AppLog("RVOTA升级完成");
-    progressLab->setText(QStringLiteral("升级完成"));
+    m_updateCompleted = true;
+    showProgress();
+    progressLab->setText(m_collaborators.localized(QStringLiteral("升级完成")));
     endFirmwareMode();
 }
 
@@ -302,6 +371,12 @@ void AppUpdateWindowController::onOTAUpdateStatusFailure(OTAManagerTest &, const
 {
     endFirmwareMode();
     AppLog("OTA升级出错 ： %s", qUtf8Printable(error.localizedDescription));
+}
+
+void AppUpdateWindowController::showProgress()
+{
+    progressV->show();
+    progressLab->show();
 }
 
 void AppUpdateWindowController::endFirmwareMode()

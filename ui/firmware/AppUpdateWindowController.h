@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,8 @@ public:
         RVSanboxFileManager &files;
         const ServiceSettings &settings;
         MainWindowAccess &mainWindow;
+        // A Chinese interface text in the interface language.
+        std::function<QString(const QString &text)> localized;
     };
 
     explicit AppUpdateWindowController(const Collaborators &collaborators);
@@ -50,7 +53,8 @@ public:
     AppUpdateWindowController &operator=(const AppUpdateWindowController &) = delete;
 
     QWidget *window() const { return m_window.get(); }
-    // Centres the window on the main window and shows it, without taking the focus.
+    // Centres the window on the main window and shows it in the interface language of the
+    // moment, without taking the focus.
     void showWindow();
 
     // The offer: "url" (https), "version", and optionally "sha256" (hexadecimal); shows the
@@ -71,6 +75,8 @@ public:
 
 private:
     void init_ui();
+    void showTexts();
+    void showProgress();
     void windowDidLoad();
     void saveFile();
     void downloadFinished(const std::optional<QString> &downloaded);
@@ -84,6 +90,8 @@ private:
     std::unique_ptr<QWidget> m_window;
     QWidget *bgView = nullptr;
     QLabel *titleLab = nullptr;
+    QLabel *nowTitleLab = nullptr;
+    QLabel *currentTitleLab = nullptr;
     QLabel *nowNumLab = nullptr;
     QLabel *currentNumLab = nullptr;
     QPushButton *cancelBtn = nullptr;
@@ -92,6 +100,7 @@ private:
     QLabel *progressLab = nullptr;
     QString m_url;
     QString m_filePath;
+    bool m_updateCompleted = false;
     QByteArray m_sha256;
     std::unique_ptr<QTemporaryDir> m_staging; // while a download runs
     HttpTask m_download;

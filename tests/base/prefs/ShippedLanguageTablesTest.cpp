@@ -87,6 +87,11 @@ TEST_F(Preferences, EveryOfferedInterfaceLanguageHasItsTextsAndStringTable)
                 << qPrintable(code + QLatin1Char(' ') + name);
         }
     }
+    for (const QString &folder : tables.folderNames()) {
+        const QHash<QString, QString> table = shippedStringTable(folder);
+        EXPECT_EQ(QSet<QString>(table.keyBegin(), table.keyEnd()), QSet<QString>(source.keyBegin(), source.keyEnd()))
+            << "a table the server's language list can name: " << qPrintable(folder);
+    }
 }
 
 TEST_F(Preferences, ShippedRecognitionLanguagesTakeTheirEngines)

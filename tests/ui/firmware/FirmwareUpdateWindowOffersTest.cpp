@@ -88,7 +88,8 @@ protected:
             .session = session,
             .files = rig.files,
             .settings = ServiceSettings::shared(),
-            .mainWindow = rig.home });
+            .mainWindow = rig.home,
+            .localized = FirmwareWindowRig::sourceText });
 };
 
 TEST_F(FirmwareUpdateWindowOffers, StoredGoodImageIsReusedAndABadOneFetchedAgain)

@@ -76,7 +76,8 @@ protected:
         .session = session,
         .files = rig.files,
         .settings = ServiceSettings::shared(),
-        .mainWindow = rig.home } };
+        .mainWindow = rig.home,
+        .localized = FirmwareWindowRig::sourceText } };
 };
 
 TEST_F(FirmwareUpdateWindowOverUsb, DownloadsTheImageOpensTheLoaderAndUpdatesTheMouseASecondLater)
@@ -139,7 +140,8 @@ protected:
                 .session = link->session,
                 .files = rig.files,
                 .settings = ServiceSettings::shared(),
-                .mainWindow = rig.home });
+                .mainWindow = rig.home,
+                .localized = FirmwareWindowRig::sourceText });
     }
 
     void TearDown() override

@@ -57,6 +57,8 @@ struct FirmwareWindowRig {
         return window.findChild<QPushButton *>(QString::fromLatin1(name));
     }
     static QProgressBar *progress(const QWidget &window) { return window.findChild<QProgressBar *>(); }
+    // The interface texts as the code writes them: the Chinese interface.
+    static QString sourceText(const QString &text) { return text; }
 
     ManualScheduler scheduler;
     ScopedScheduler schedulerScope { scheduler };
