@@ -174,6 +174,9 @@ TEST_F(GlobalInputX11, WhatIsOursFollowsTheWindowsAsTheyAreShownRaisedLoweredAnd
                 testsupport::processEventsUntil([&] { return ours.windowHandle()->isExposed(); });
             },
             besideOther, false },
+        { "ours given a shape, at a point inside it", [&] { ours.setMask(QRegion(0, 0, 100, 100)); }, besideOther,
+            false },
+        { "ours given a shape, at a point outside it", [] {}, QPoint(880, 580), true },
         { "ours moved away",
             [&] {
                 ours.move(100, 100);
