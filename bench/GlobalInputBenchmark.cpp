@@ -1,9 +1,10 @@
 // One pointer motion through the session input (it sees every motion on the desktop),
 // from the recorded X event to the listener. Run under an X server:
 //   xvfb-run -a build/bench/deskloom_input_bench
-// MotionElsewhere is the usual case (time per event); MotionOverOwnWindow asks the X
-// server which window is on top; MotionFromSecondClient is the whole road through the
-// server, from XTest in another client to the listener (latency, not only our cost).
+// MotionElsewhere is the usual case (time per event); MotionOverOwnWindow finds which
+// window is on top in the stacking followed from the server's events; MotionFromSecondClient
+// is the whole road through the server, from XTest in another client to the listener
+// (latency, not only our cost).
 
 #include "platform/linux/X11GlobalInput.h"
 #include "tests/platform/linux/X11Pointer.h"

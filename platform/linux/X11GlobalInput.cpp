@@ -2,6 +2,7 @@
 
 #include "base/util/AppLog.h"
 #include "platform/linux/OwnWindows.h"
+#include "platform/linux/X11RootStacking.h"
 
 #include <QSocketNotifier>
 
@@ -343,7 +344,9 @@ void X11GlobalInput::handleRecordedEvent(const unsigned char *data, std::size_t 
     if (kind != Keys) {
         input.position = QPoint(event.u.keyButtonPointer.rootX, event.u.keyButtonPointer.rootY);
         input.buttons = qtButtonsOf(event.u.keyButtonPointer.state);
-        if (OwnWindows::contain(input.position))
+        if (!m_stacking)
+            m_stacking = std::make_unique<X11RootStacking>();
+        if (OwnWindows::contain(input.position, *m_stacking))
             return;
     }
     m_listeners.deliver(input);

@@ -16,6 +16,8 @@ class QSocketNotifier;
 namespace platform
 {
 
+class X11RootStacking;
+
 // The session's keyboard and pointer through the X RECORD extension, which copies every
 // device event of the server to a connection of ours without taking it from anyone. A
 // second connection of ours sets the recording up, holds the key grabs and follows the
@@ -69,6 +71,8 @@ private:
     // Keycode to Qt::Key, read from the keyboard map.
     std::array<int, 256> m_keys {};
     std::vector<Grab> m_grabs;
+    // Which window is on top where the pointer is, followed once pointer events come.
+    std::unique_ptr<X11RootStacking> m_stacking;
     // The context of work put off to a later turn of the event loop.
     QObject m_deferred;
 };

@@ -1,6 +1,7 @@
 #include "platform/linux/X11Accessibility.h"
 #include "platform/linux/X11GlobalInput.h"
 #include "platform/linux/X11KeySynth.h"
+#include "tests/platform/linux/X11OtherWindow.h"
 #include "tests/platform/linux/X11Pointer.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/StdoutCapture.h"
@@ -10,6 +11,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -52,6 +55,21 @@ protected:
         testsupport::processEventsFor(100);
         input.removeListener(id);
         return events;
+    }
+
+    // Whether a motion to the point reaches the listeners. The move on to a point away from
+    // every window proves the events were read.
+    bool motionReported(QPoint at)
+    {
+        const QPoint away(1500, 900);
+        const QList<InputEvent> events = collect(
+            platform::GlobalInput::Motion,
+            [&] {
+                pointer.moveTo(at);
+                pointer.moveTo(away);
+            },
+            [&](const InputEvent &event) { return event.position == away; });
+        return std::any_of(events.begin(), events.end(), [&](const InputEvent &event) { return event.position == at; });
     }
 
     testsupport::X11Pointer pointer;
@@ -110,6 +128,68 @@ TEST_F(GlobalInputX11, NothingOverOurOwnWindowIsReported)
     ASSERT_EQ(events.size(), 1) << qPrintable(describe(events));
     EXPECT_EQ(events.first().type, InputEventType::Motion);
     EXPECT_EQ(events.first().position, outside);
+}
+
+// Each step follows the ones before, with the pointer having been at the point already, so
+// an answer kept from an earlier step shows.
+TEST_F(GlobalInputX11, WhatIsOursFollowsTheWindowsAsTheyAreShownRaisedLoweredAndMoved)
+{
+    QWidget ours;
+    ours.setGeometry(600, 400, 300, 200);
+    ours.show();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return ours.isVisible() && ours.windowHandle()->isExposed(); }));
+    testsupport::X11OtherWindow other({ 650, 450, 200, 150 });
+    ASSERT_TRUE(other.isOpen());
+    const QPoint underOther(700, 500);
+    const QPoint besideOther(620, 420);
+
+    struct Step {
+        const char *change;
+        std::function<void()> act;
+        QPoint at;
+        bool reported;
+    };
+    const Step steps[] = {
+        { "ours alone", [] {}, underOther, false },
+        { "ours alone, away from where the other will be", [] {}, besideOther, false },
+        { "another client's window shown over ours", [&] { other.show(); }, underOther, true },
+        { "ours raised over it", [&] { ours.raise(); }, underOther, false },
+        { "the other raised over ours", [&] { other.raise(); }, underOther, true },
+        { "the other moved aside",
+            [&] {
+                other.moveTo({ 1000, 100 });
+            },
+            underOther, false },
+        { "the other moved back over ours",
+            [&] {
+                other.moveTo({ 650, 450 });
+            },
+            underOther, true },
+        { "ours raised again", [&] { ours.raise(); }, underOther, false },
+        { "ours lowered beneath the other", [&] { ours.lower(); }, underOther, true },
+        { "ours hidden", [&] { ours.hide(); }, besideOther, true },
+        { "ours shown again",
+            [&] {
+                ours.show();
+                testsupport::processEventsUntil([&] { return ours.windowHandle()->isExposed(); });
+            },
+            besideOther, false },
+        { "ours given a shape, at a point inside it", [&] { ours.setMask(QRegion(0, 0, 100, 100)); }, besideOther,
+            false },
+        { "ours given a shape, at a point outside it", [] {}, QPoint(880, 580), true },
+        { "ours moved away",
+            [&] {
+                ours.move(100, 100);
+                testsupport::processEventsUntil(
+                    [&] { return ours.windowHandle()->geometry().topLeft() == QPoint(100, 100); });
+            },
+            besideOther, true },
+    };
+    for (const Step &step : steps) {
+        step.act();
+        testsupport::processEventsFor(100);
+        EXPECT_EQ(motionReported(step.at), step.reported) << step.change;
+    }
 }
 
 TEST_F(GlobalInputX11, KeysArriveWithTheirModifiersAndOnlyTheGrabbedChordIsHeldBack)

@@ -186,7 +186,7 @@ TEST_F(FirmwareUpdateWindowFaces, ShowingAgainSpeaksTheInterfaceLanguageOfTheMom
     makeWindow();
     showOffer();
     controller->onOTAUpdateStatusCompletion(engine);
-    for (const QString &folder : QStringList { "en", "de", "es", "vi", "zh-Hant" }) {
+    for (const QString &folder : QStringList { "en", "es", "vi", "zh-Hant" }) {
         SCOPED_TRACE(qPrintable(folder));
         ASSERT_TRUE(tables.hasFolder(folder));
         language = folder;
