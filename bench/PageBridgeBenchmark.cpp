@@ -47,14 +47,7 @@ void PostMessageToOnSuccess(benchmark::State &state)
     NoChooser chooser;
     ApplicationManager manager({ .router = router, .language = scene.language, .keys = keys, .fileChooser = chooser });
     HomeWebProfile profile(AppPaths::webProfileStorageDirectory(), AppPaths::webProfileCacheDirectory());
-    const HomeWebContext context { .profile = profile,
-        .downloads = scene.downloads,
-        .fileDialogs = scene.fileDialogs,
-        .workspace = scene.workspace,
-        .rules = scene.rules,
-        .pages = scene.classifier,
-        .language = scene.language,
-        .session = scene.session };
+    const HomeWebContext context = scene.webContext(profile);
     {
         HomeContentView view(
             { .web = context, .bridge = manager, .notifications = notifications, .session = scene.session });

@@ -105,14 +105,7 @@ protected:
     ApplicationManager manager {
         { .router = router, .language = scene.language, .keys = keys, .fileChooser = chooser }
     };
-    HomeWebContext context { .profile = testsupport::WebViewHarness::profile(),
-        .downloads = scene.downloads,
-        .fileDialogs = scene.fileDialogs,
-        .workspace = scene.workspace,
-        .rules = scene.rules,
-        .pages = scene.classifier,
-        .language = scene.language,
-        .session = scene.session };
+    HomeWebContext context = scene.webContext(testsupport::WebViewHarness::profile());
     platform::FakePermissions permissions;
     platform::FakeSettingsPanes panes;
     NullPermissionPage permissionPage;

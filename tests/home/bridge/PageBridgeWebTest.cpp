@@ -94,14 +94,7 @@ protected:
         keys = std::make_unique<MKeyManager>(scene->defaults, scene->config);
         manager = std::make_unique<ApplicationManager>(ApplicationManager::Neighbours {
             .router = router, .language = scene->language, .keys = *keys, .fileChooser = chooser });
-        context = std::make_unique<HomeWebContext>(HomeWebContext { .profile = testsupport::WebViewHarness::profile(),
-            .downloads = scene->downloads,
-            .fileDialogs = scene->fileDialogs,
-            .workspace = scene->workspace,
-            .rules = scene->rules,
-            .pages = scene->classifier,
-            .language = scene->language,
-            .session = scene->session });
+        context = std::make_unique<HomeWebContext>(scene->webContext(testsupport::WebViewHarness::profile()));
     }
 
     std::unique_ptr<HomeContentView> container()

@@ -75,14 +75,7 @@ protected:
     MKeyManager keys { scene.defaults, scene.config };
     NoChooser chooser;
     std::unique_ptr<ApplicationManager> manager;
-    HomeWebContext context { .profile = testsupport::WebViewHarness::profile(),
-        .downloads = scene.downloads,
-        .fileDialogs = scene.fileDialogs,
-        .workspace = scene.workspace,
-        .rules = scene.rules,
-        .pages = scene.classifier,
-        .language = scene.language,
-        .session = scene.session };
+    HomeWebContext context = scene.webContext(testsupport::WebViewHarness::profile());
 };
 
 TEST_F(SecondaryWindow, IsAFixedTitledClosableWindowInTheMiddleOfTheScreen)
