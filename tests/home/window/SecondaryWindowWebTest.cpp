@@ -62,10 +62,7 @@ protected:
 
     static QVariant run(AppOtherSettingWindow &window, const QString &script)
     {
-        auto answer = std::make_shared<std::optional<QVariant>>();
-        page(window).runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-        testsupport::processEventsUntil([&] { return answer->has_value(); }, 10000);
-        return answer->value_or(QVariant());
+        return testsupport::runScript(page(window), script);
     }
 
     testsupport::HttpTestServer server;
