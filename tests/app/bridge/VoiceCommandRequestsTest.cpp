@@ -1,17 +1,9 @@
 #include "home/bridge/VoiceCommandRequests.h"
 #include "app/bindings/PageFileChooserBinding.h"
 #include "app/bindings/VoiceCommandStoreBinding.h"
-#include "base/prefs/InterfaceTextTables.h"
-#include "base/prefs/LanguageManger.h"
-#include "base/prefs/LocalizedStringTables.h"
-#include "base/session/RVUserInfoData.h"
-#include "base/storage/AppPaths.h"
-#include "base/storage/OrvSqliteOperation.h"
-#include "base/storage/UserDefaults.h"
-#include "device/config/DeviceConfigManger.h"
 #include "home/bridge/ApplicationManager.h"
 #include "home/bridge/BridgeRouter.h"
-#include "platform/fake/FakeSystemLocale.h"
+#include "tests/device/config/DevicePreferences.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/TestEnvironment.h"
@@ -34,7 +26,7 @@ namespace
 // The voice-command requests as the application wires them: the pages' dispatcher over a
 // real database and preferences in a temporary folder, a scripted deletion alert and a
 // clock that moves only when the test says so.
-class VoiceCommandRequestsTest : public ::testing::Test
+class VoiceCommandRequestsTest : public ::testing::Test, protected testsupport::DevicePreferences
 {
 protected:
     VoiceCommandRequestsTest() { requests.registerOn(router); }
@@ -84,15 +76,6 @@ protected:
 
     testsupport::ManualScheduler clock { QDateTime::fromSecsSinceEpoch(1700000000) };
     SharedInstance<Scheduler>::Registration clockRegistration { clock };
-    QString folder = testsupport::makeTemporaryFolder(QStringLiteral("voice-requests"));
-    platform::FakeSystemLocale locale;
-    RVUserInfoData session;
-    UserDefaults defaults { folder + QStringLiteral("/UserDefaults.json") };
-    OrvSqliteOperation database { folder + QStringLiteral("/OrvSqliteDataBase.sqlite") };
-    NoInterfaceTexts texts;
-    DeviceConfigManger config { session, defaults, database, texts };
-    LanguageManger language { defaults, config, locale, AppPaths::resourceDirectory() };
-    LocalizedStringTables stringTables { AppPaths::resourceDirectory() };
     testsupport::VoiceCommandsRig voiceCommands { { .defaults = defaults,
         .config = config,
         .language = language,

@@ -1,13 +1,6 @@
 #include "voice/commands/SearchCmdManager.h"
-#include "base/prefs/LanguageManger.h"
-#include "base/prefs/LocalizedStringTables.h"
-#include "base/session/RVUserInfoData.h"
-#include "base/storage/AppPaths.h"
-#include "base/storage/OrvSqliteOperation.h"
 #include "base/storage/OrvSqliteTables.h"
-#include "base/storage/UserDefaults.h"
-#include "device/config/DeviceConfigManger.h"
-#include "platform/fake/FakeSystemLocale.h"
+#include "tests/device/config/DevicePreferences.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/voice/commands/VoiceCommandsRig.h"
@@ -38,7 +31,7 @@ void makeFile(const QString &path)
 
 // The commands over a real database and preferences in a temporary folder; the desktop
 // records what it was asked to open.
-class VoiceCommands : public ::testing::Test
+class VoiceCommands : public ::testing::Test, protected testsupport::DevicePreferences
 {
 protected:
     VoiceCommands()
@@ -77,15 +70,6 @@ protected:
         return opened;
     }
 
-    QString folder = testsupport::makeTemporaryFolder(QStringLiteral("commands"));
-    platform::FakeSystemLocale locale;
-    RVUserInfoData session;
-    UserDefaults defaults { folder + QStringLiteral("/UserDefaults.json") };
-    OrvSqliteOperation database { folder + QStringLiteral("/OrvSqliteDataBase.sqlite") };
-    NoInterfaceTexts texts;
-    DeviceConfigManger config { session, defaults, database, texts };
-    LanguageManger language { defaults, config, locale, AppPaths::resourceDirectory() };
-    LocalizedStringTables stringTables { AppPaths::resourceDirectory() };
     testsupport::VoiceCommandsRig rig { { .defaults = defaults,
         .config = config,
         .language = language,
