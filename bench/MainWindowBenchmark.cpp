@@ -1,13 +1,11 @@
 // The main window in the web engine: from shown to the no-device page painted, and from
 // the mouse's arrival (the token answered on 127.0.0.1) to its first tab's page painted.
 
-#include "base/net/RVHttpRequestManager.h"
-#include "base/prefs/LocalizedStringTables.h"
-#include "base/util/QtScheduler.h"
-#include "base/util/SharedInstance.h"
 #include "home/web/HomeBasePage.h"
 #include "home/web/HomeBaseWebView.h"
+#include "platform/PlatformServices.h"
 #include "tests/home/window/MainWindowWebScene.h"
+#include "tests/support/SharedFoundation.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -80,20 +78,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Morva AI"));
     platform::installFakeServices();
-    ServiceSettings settings = ServiceSettings::standardSettings();
-    SharedInstance<ServiceSettings>::Registration settingsRegistration(settings);
-    QtScheduler scheduler;
-    SharedInstance<Scheduler>::Registration schedulerRegistration(scheduler);
-    NotificationCenter notifications;
-    SharedInstance<NotificationCenter>::Registration notificationsRegistration(notifications);
-    UserDefaults defaults(UserDefaults::standardFilePath());
-    SharedInstance<UserDefaults>::Registration defaultsRegistration(defaults);
-    RVUserInfoData session;
-    SharedInstance<RVUserInfoData>::Registration sessionRegistration(session);
-    LocalizedStringTables stringTables(AppPaths::resourceDirectory());
-    SharedInstance<LocalizedStringTables>::Registration stringTablesRegistration(stringTables);
-    RVHttpRequestManager requests(session, settings, *platform::services().reachability);
-    SharedInstance<RVHttpRequestManager>::Registration requestsRegistration(requests);
+    testsupport::SharedFoundation foundation;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

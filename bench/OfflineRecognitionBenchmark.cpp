@@ -23,6 +23,17 @@ namespace
 constexpr qsizetype kChunkBytes = 1280; // 40 ms, as the audio sources give it
 constexpr double kBytesPerSecond = 16000 * 2;
 
+// The English the benchmarks recognise; empty, the benchmark skipped, when it cannot be made.
+QByteArray spokenEnglish(benchmark::State &state)
+{
+    QString error;
+    const QByteArray pcm
+        = voicetest::spokenPcm(voicetest::kSpokenWords, testsupport::makeTemporaryFolder("spoken"), error);
+    if (pcm.isEmpty())
+        state.SkipWithError(qPrintable(error));
+    return pcm;
+}
+
 void OfflineRecognition_ModelLoad(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -36,13 +47,10 @@ BENCHMARK(OfflineRecognition_ModelLoad)->Unit(benchmark::kMillisecond)->Iteratio
 
 void OfflineRecognition_FirstUtteranceAfterLoad(benchmark::State &state)
 {
-    QString error;
-    const QByteArray pcm
-        = voicetest::spokenPcm(voicetest::kSpokenWords, testsupport::makeTemporaryFolder("spoken"), error);
-    if (pcm.isEmpty()) {
-        state.SkipWithError(qPrintable(error));
+    const QByteArray pcm = spokenEnglish(state);
+    if (pcm.isEmpty())
         return;
-    }
+    QString error;
     double seconds = 0;
     QString finalText;
     for (auto _ : state) {
@@ -70,13 +78,9 @@ BENCHMARK(OfflineRecognition_FirstUtteranceAfterLoad)->Unit(benchmark::kMillisec
 
 void OfflineRecognition_RealTimeFactor(benchmark::State &state)
 {
-    QString error;
-    const QByteArray pcm
-        = voicetest::spokenPcm(voicetest::kSpokenWords, testsupport::makeTemporaryFolder("spoken"), error);
-    if (pcm.isEmpty()) {
-        state.SkipWithError(qPrintable(error));
+    const QByteArray pcm = spokenEnglish(state);
+    if (pcm.isEmpty())
         return;
-    }
     platform::PocketSphinxRecognizer recognizer(platform::PocketSphinxDecoder::standardModelFolder());
     QSemaphore finished;
     QString finalText;

@@ -12,6 +12,7 @@
 #include "home/web/HomeBaseWebView.h"
 #include "home/web/HomeWebProfile.h"
 #include "tests/home/web/WebScene.h"
+#include "tests/home/web/WebViewHarness.h"
 #include "tests/support/EventLoopWait.h"
 
 #include <benchmark/benchmark.h>
@@ -30,10 +31,7 @@ public:
 
 QVariant run(HomeContentView &view, const QString &script)
 {
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    view.webView().homePage().runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-    testsupport::processEventsUntil([&] { return answer->has_value(); }, 10000);
-    return answer->value_or(QVariant());
+    return testsupport::runScript(view.webView().homePage(), script);
 }
 
 void PostMessageToOnSuccess(benchmark::State &state)
@@ -47,14 +45,7 @@ void PostMessageToOnSuccess(benchmark::State &state)
     NoChooser chooser;
     ApplicationManager manager({ .router = router, .language = scene.language, .keys = keys, .fileChooser = chooser });
     HomeWebProfile profile(AppPaths::webProfileStorageDirectory(), AppPaths::webProfileCacheDirectory());
-    const HomeWebContext context { .profile = profile,
-        .downloads = scene.downloads,
-        .fileDialogs = scene.fileDialogs,
-        .workspace = scene.workspace,
-        .rules = scene.rules,
-        .pages = scene.classifier,
-        .language = scene.language,
-        .session = scene.session };
+    const HomeWebContext context = scene.webContext(profile);
     {
         HomeContentView view(
             { .web = context, .bridge = manager, .notifications = notifications, .session = scene.session });

@@ -7,6 +7,7 @@
 
 #include "base/util/QtScheduler.h"
 #include "base/util/SharedInstance.h"
+#include "bench/PaintCounter.h"
 #include "platform/linux/RootWindowScreenCapture.h"
 #include "tests/platform/linux/X11Pointer.h"
 #include "tests/translate/region/RegionCaptureNeighbours.h"
@@ -22,24 +23,6 @@
 
 namespace
 {
-
-// Counts the paints of one widget.
-struct PaintCounter : QObject {
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
-
-void waitForPaint(const PaintCounter &counter)
-{
-    while (counter.paints == 0)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QGuiApplication::sync();
-}
 
 struct Capture {
     platform::RootWindowScreenCapture screens;
@@ -57,7 +40,7 @@ void ShowToFirstPaint(benchmark::State &state)
         timer.start();
         capture.selector.show();
         capture.selector.selectionView()->installEventFilter(&counter);
-        waitForPaint(counter);
+        counter.waitForPaints(1);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         capture.selector.hiden();
         QApplication::processEvents();
@@ -89,7 +72,7 @@ void MouseUpToToolbar(benchmark::State &state)
         QMouseEvent release(QEvent::MouseButtonRelease, to, view->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
         QApplication::sendEvent(view, &release);
         capture.selector.operaView()->installEventFilter(&counter);
-        waitForPaint(counter);
+        counter.waitForPaints(1);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -5,6 +5,7 @@
 // UpdateFocusFrame*: one refresh of the magnifier, as every pointer motion makes (goal
 // 1 ms); in the middle of the screen and at its corner, where the sample is padded.
 
+#include "bench/PaintCounter.h"
 #include "platform/linux/RootWindowScreenCapture.h"
 #include "platform/linux/X11ActiveDesktop.h"
 #include "platform/linux/X11GlobalInput.h"
@@ -27,17 +28,6 @@
 namespace
 {
 
-// Counts the paints of the frozen screens.
-struct PaintCounter : QObject {
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
-
 void StartToWindowsPainted(benchmark::State &state)
 {
     platform::X11GlobalInput input(false);
@@ -52,9 +42,7 @@ void StartToWindowsPainted(benchmark::State &state)
         for (const auto &controller : snip.windowControllers())
             controller->snipViewController()->installEventFilter(&counter);
         const int screens = int(snip.windowControllers().size());
-        while (counter.paints < screens)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QGuiApplication::sync();
+        counter.waitForPaints(screens);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         snip.stop();
         // The server's work of taking the windows away is not the next start's.

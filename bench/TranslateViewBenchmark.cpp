@@ -9,6 +9,7 @@
 #include "base/net/RVHttpRequestManager.h"
 #include "base/prefs/LanguageManger.h"
 #include "base/storage/UserDefaults.h"
+#include "bench/PaintCounter.h"
 #include "platform/PlatformServices.h"
 #include "tests/support/TestEnvironment.h"
 #include "translate/ports/TextTranslation.h"
@@ -25,17 +26,6 @@
 
 namespace
 {
-
-// Counts the paints of a widget.
-struct PaintCounter : QObject {
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
 
 // Keeps the latest request; the benchmark answers it.
 class HeldRelay : public TextTranslation
@@ -60,13 +50,6 @@ struct Scene {
     Scene() { windowController.setViewController(&view); }
     ~Scene() { windowController.close(); }
 
-    void waitForPaint(PaintCounter &counter)
-    {
-        while (counter.paints == 0)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QGuiApplication::sync();
-    }
-
     platform::Services platform = platform::makeFakeServices();
     ApplicationRoot root { platform, paths() };
     Configuration configuration { SharedInstance<UserDefaults>::get(), ServiceSettings::shared(),
@@ -88,7 +71,7 @@ void InputTranslateToPainted(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         scene.windowController.inputTranslate();
-        scene.waitForPaint(counter);
+        counter.waitForPaints(1);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         scene.view.removeEventFilter(&counter);
         scene.windowController.close();
@@ -113,7 +96,7 @@ void RelayReplyToResultPainted(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         scene.relay.pending(QStringLiteral("Hallo %1").arg(round++));
-        scene.waitForPaint(counter);
+        counter.waitForPaints(1);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         scene.view.resultView()->normalResultView()->removeEventFilter(&counter);
     }

@@ -14,14 +14,11 @@
 #include "base/util/QtScheduler.h"
 #include "base/util/SharedInstance.h"
 #include "device/config/DeviceConfigManger.h"
-#include "device/config/MKeyManager.h"
 #include "device/input/RVKeyboardEventManager.h"
 #include "device/permissions/PermissionPage.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "platform/fake/FakeActiveApplication.h"
-#include "platform/fake/FakeApplicationsDirectory.h"
 #include "platform/fake/FakeAudioInput.h"
-#include "platform/fake/FakeFileDialogs.h"
 #include "platform/fake/FakeKeySynth.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakePermissions.h"
@@ -32,11 +29,11 @@
 #include "tests/device/protocol/ReportParserFakes.h"
 #include "tests/keys/QuietKeyActionNeighbours.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/MainWindowAccess.h"
+#include "tests/voice/commands/VoiceCommandsRig.h"
+#include "tests/voice/engines/WorkerThreadEngine.h"
 #include "ui/RVAuthorizeManager.h"
 #include "ui/RVToastManager.h"
 #include "voice/capture/RVAudioObjectManager.h"
-#include "voice/commands/SearchCmdManager.h"
 #include "voice/engines/AudioAsrSuperService.h"
 #include "voice/panels/RVSpeechViewShow.h"
 #include "voice/panels/SpeechParsingManager.h"
@@ -47,24 +44,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <thread>
-
 namespace
 {
-
-// Reports what it is given from a thread of its own, as the engines do.
-class ThreadedEngine : public AudioAsrSuperService
-{
-public:
-    using AudioAsrSuperService::AudioAsrSuperService;
-    void beginAsrRecognition() override { }
-    void endAsrRecognition() override { }
-    void report(const QString &text, AsrResultType type)
-    {
-        AudioAsrSuperServiceDelegate *receiver = delagate();
-        std::thread([receiver, text, type] { receiver->backAudioIdentificationText(text, type); }).join();
-    }
-};
 
 // The key actions as the application binds them for voice input.
 class KeyTextActions : public TextActions
@@ -91,12 +72,6 @@ public:
     void openAuthWebView() override { }
 };
 
-class NoMainWindow : public MainWindowAccess
-{
-public:
-    QWidget *mainWindow() const override { return nullptr; }
-};
-
 void FinalTextToPasteKeystroke(benchmark::State &state)
 {
     QtScheduler scheduler;
@@ -110,7 +85,6 @@ void FinalTextToPasteKeystroke(benchmark::State &state)
     DeviceConfigManger config { session, defaults, database, texts };
     LanguageManger language { defaults, config, locale, AppPaths::resourceDirectory() };
     LocalizedStringTables tables { AppPaths::resourceDirectory() };
-    MKeyManager keys { defaults, config };
     platform::FakePermissions permissions;
     platform::FakeSettingsPanes panes;
     NoPermissionPage page;
@@ -131,8 +105,8 @@ void FinalTextToPasteKeystroke(benchmark::State &state)
         .authorize = authorize,
         .audioInput = audioInput,
         .overlay = overlay };
-    ThreadedEngine systemEngine { engineParts };
-    ThreadedEngine dictationEngine { engineParts };
+    voicetest::WorkerThreadEngine systemEngine { engineParts };
+    voicetest::WorkerThreadEngine dictationEngine { engineParts };
 
     platform::FakeKeySynth synth;
     platform::FakeActiveApplication activeApplication;
@@ -153,19 +127,9 @@ void FinalTextToPasteKeystroke(benchmark::State &state)
         .speech = speech,
         .toast = toast,
         .localized = [](const QString &text) { return text; } } };
-    platform::FakeWorkspace workspace;
-    platform::FakeFileDialogs fileDialogs;
-    platform::FakeApplicationsDirectory applications;
-    NoMainWindow mainWindow;
-    SearchCmdManager commands { { .keys = keys,
-        .language = language,
-        .stringTables = tables,
-        .database = database,
-        .defaults = defaults,
-        .workspace = workspace,
-        .fileDialogs = fileDialogs,
-        .applications = applications,
-        .mainWindow = mainWindow } };
+    testsupport::VoiceCommandsRig voiceCommands {
+        { .defaults = defaults, .config = config, .language = language, .stringTables = tables, .database = database }
+    };
     platform::FakeReachability reachability;
     RVHttpRequestManager requests { session, ServiceSettings::shared(), reachability };
     AudioMonitorServiceManger voiceSession { { .systemAsr = systemEngine,
@@ -173,7 +137,7 @@ void FinalTextToPasteKeystroke(benchmark::State &state)
         .recorder = recorder,
         .panel = panel,
         .textActions = textActions,
-        .commands = commands,
+        .commands = voiceCommands.commands,
         .requests = requests,
         .language = language,
         .config = config,

@@ -2,6 +2,7 @@
 #include "base/util/SharedInstance.h"
 
 #include "base/util/Scheduler.h"
+#include "ui/kit/TextColour.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -72,9 +73,7 @@ RVToastManager::RVToastManager()
     font.setPixelSize(16);
     font.setWeight(QFont::Medium);
     m_textBtn->setFont(font);
-    QPalette palette = m_textBtn->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_textBtn->setPalette(palette);
+    setTextColour(m_textBtn, Qt::white);
 
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(TextMargin, TextMargin, TextMargin, TextMargin);

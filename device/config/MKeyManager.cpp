@@ -21,14 +21,14 @@ MKeyManager &MKeyManager::sharedMKeyManager()
 
 MKeyManager::MKeyManager(UserDefaults &defaults, DeviceConfigManger &config)
     : m_config(config)
-    , m_storedMKeyShort(defaults, MKeyDefaultsKeys::MKeyShort)
-    , m_storedMKeyLong(defaults, MKeyDefaultsKeys::MKeyLong)
-    , m_storedAiKeyShort(defaults, MKeyDefaultsKeys::AiKeyShort)
-    , m_storedAiKeyLong(defaults, MKeyDefaultsKeys::AiKeyLong)
-    , m_storedVoiceKeyShort(defaults, MKeyDefaultsKeys::VoiceKeyShort)
-    , m_storedVoiceKeyLong(defaults, MKeyDefaultsKeys::VoiceKeyLong)
-    , m_storedTrKeyShort(defaults, MKeyDefaultsKeys::TrKeyShort)
-    , m_storedTrKeyLong(defaults, MKeyDefaultsKeys::TrKeyLong)
+    , m_mKeyShort { { defaults, MKeyDefaultsKeys::MKeyShort }, MKey, false }
+    , m_mKeyLong { { defaults, MKeyDefaultsKeys::MKeyLong }, MKey, true }
+    , m_aiKeyShort { { defaults, MKeyDefaultsKeys::AiKeyShort }, AiKey, false }
+    , m_aiKeyLong { { defaults, MKeyDefaultsKeys::AiKeyLong }, AiKey, true }
+    , m_voiceKeyShort { { defaults, MKeyDefaultsKeys::VoiceKeyShort }, VoiceKey, false }
+    , m_voiceKeyLong { { defaults, MKeyDefaultsKeys::VoiceKeyLong }, VoiceKey, true }
+    , m_trKeyShort { { defaults, MKeyDefaultsKeys::TrKeyShort }, TranslateKey, false }
+    , m_trKeyLong { { defaults, MKeyDefaultsKeys::TrKeyLong }, TranslateKey, true }
     , m_storedType(defaults, MKeyDefaultsKeys::Type, KeyFunction::VoiceTyping)
     , m_storedOpenUrl(defaults, MKeyDefaultsKeys::OpenUrl)
     , m_storedSearchEngine(defaults, MKeyDefaultsKeys::SearchEngine, DefaultSearchEngine::host())
@@ -42,91 +42,10 @@ MKeyManager::MKeyManager(UserDefaults &defaults, DeviceConfigManger &config)
 
 // The default comes first: working it out may forget the stored value, which then no
 // longer counts.
-KeyFunctionNumber MKeyManager::functionNumber(
-    const StoredValue<KeyFunctionNumber> &stored, const QString &buttonName, bool longPress) const
+KeyFunctionNumber MKeyManager::functionNumber(const Press &press) const
 {
-    const KeyFunctionNumber deviceDefault = m_config.getKeyDefaultNum(buttonName, longPress);
-    return stored.valueOr(deviceDefault);
-}
-
-KeyFunctionNumber MKeyManager::mKeyShort() const
-{
-    return functionNumber(m_storedMKeyShort, MKey, false);
-}
-
-KeyFunctionNumber MKeyManager::mKeyLong() const
-{
-    return functionNumber(m_storedMKeyLong, MKey, true);
-}
-
-KeyFunctionNumber MKeyManager::aiKeyShort() const
-{
-    return functionNumber(m_storedAiKeyShort, AiKey, false);
-}
-
-KeyFunctionNumber MKeyManager::aiKeyLong() const
-{
-    return functionNumber(m_storedAiKeyLong, AiKey, true);
-}
-
-KeyFunctionNumber MKeyManager::voiceKeyShort() const
-{
-    return functionNumber(m_storedVoiceKeyShort, VoiceKey, false);
-}
-
-KeyFunctionNumber MKeyManager::voiceKeyLong() const
-{
-    return functionNumber(m_storedVoiceKeyLong, VoiceKey, true);
-}
-
-KeyFunctionNumber MKeyManager::trKeyShort() const
-{
-    return functionNumber(m_storedTrKeyShort, TranslateKey, false);
-}
-
-KeyFunctionNumber MKeyManager::trKeyLong() const
-{
-    return functionNumber(m_storedTrKeyLong, TranslateKey, true);
-}
-
-void MKeyManager::setMKeyShort(KeyFunctionNumber number)
-{
-    m_storedMKeyShort.set(number);
-}
-
-void MKeyManager::setMKeyLong(KeyFunctionNumber number)
-{
-    m_storedMKeyLong.set(number);
-}
-
-void MKeyManager::setAiKeyShort(KeyFunctionNumber number)
-{
-    m_storedAiKeyShort.set(number);
-}
-
-void MKeyManager::setAiKeyLong(KeyFunctionNumber number)
-{
-    m_storedAiKeyLong.set(number);
-}
-
-void MKeyManager::setVoiceKeyShort(KeyFunctionNumber number)
-{
-    m_storedVoiceKeyShort.set(number);
-}
-
-void MKeyManager::setVoiceKeyLong(KeyFunctionNumber number)
-{
-    m_storedVoiceKeyLong.set(number);
-}
-
-void MKeyManager::setTrKeyShort(KeyFunctionNumber number)
-{
-    m_storedTrKeyShort.set(number);
-}
-
-void MKeyManager::setTrKeyLong(KeyFunctionNumber number)
-{
-    m_storedTrKeyLong.set(number);
+    const KeyFunctionNumber deviceDefault = m_config.getKeyDefaultNum(press.buttonName, press.longPress);
+    return press.stored.valueOr(deviceDefault);
 }
 
 void MKeyManager::setType(KeyFunctionNumber type)

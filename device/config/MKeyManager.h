@@ -21,23 +21,23 @@ public:
     MKeyManager &operator=(const MKeyManager &) = delete;
 
     // Read afresh at every call: the stored choice, else the connected model's default.
-    KeyFunctionNumber mKeyShort() const;
-    KeyFunctionNumber mKeyLong() const;
-    KeyFunctionNumber aiKeyShort() const;
-    KeyFunctionNumber aiKeyLong() const;
-    KeyFunctionNumber voiceKeyShort() const;
-    KeyFunctionNumber voiceKeyLong() const;
-    KeyFunctionNumber trKeyShort() const;
-    KeyFunctionNumber trKeyLong() const;
+    KeyFunctionNumber mKeyShort() const { return functionNumber(m_mKeyShort); }
+    KeyFunctionNumber mKeyLong() const { return functionNumber(m_mKeyLong); }
+    KeyFunctionNumber aiKeyShort() const { return functionNumber(m_aiKeyShort); }
+    KeyFunctionNumber aiKeyLong() const { return functionNumber(m_aiKeyLong); }
+    KeyFunctionNumber voiceKeyShort() const { return functionNumber(m_voiceKeyShort); }
+    KeyFunctionNumber voiceKeyLong() const { return functionNumber(m_voiceKeyLong); }
+    KeyFunctionNumber trKeyShort() const { return functionNumber(m_trKeyShort); }
+    KeyFunctionNumber trKeyLong() const { return functionNumber(m_trKeyLong); }
 
-    void setMKeyShort(KeyFunctionNumber number);
-    void setMKeyLong(KeyFunctionNumber number);
-    void setAiKeyShort(KeyFunctionNumber number);
-    void setAiKeyLong(KeyFunctionNumber number);
-    void setVoiceKeyShort(KeyFunctionNumber number);
-    void setVoiceKeyLong(KeyFunctionNumber number);
-    void setTrKeyShort(KeyFunctionNumber number);
-    void setTrKeyLong(KeyFunctionNumber number);
+    void setMKeyShort(KeyFunctionNumber number) { m_mKeyShort.stored.set(number); }
+    void setMKeyLong(KeyFunctionNumber number) { m_mKeyLong.stored.set(number); }
+    void setAiKeyShort(KeyFunctionNumber number) { m_aiKeyShort.stored.set(number); }
+    void setAiKeyLong(KeyFunctionNumber number) { m_aiKeyLong.stored.set(number); }
+    void setVoiceKeyShort(KeyFunctionNumber number) { m_voiceKeyShort.stored.set(number); }
+    void setVoiceKeyLong(KeyFunctionNumber number) { m_voiceKeyLong.stored.set(number); }
+    void setTrKeyShort(KeyFunctionNumber number) { m_trKeyShort.stored.set(number); }
+    void setTrKeyLong(KeyFunctionNumber number) { m_trKeyLong.stored.set(number); }
 
     KeyFunctionNumber type() const { return m_type; }
     void setType(KeyFunctionNumber type);
@@ -51,18 +51,25 @@ public:
     void setFileUrl(const QString &url);
 
 private:
-    KeyFunctionNumber functionNumber(
-        const StoredValue<KeyFunctionNumber> &stored, const QString &buttonName, bool longPress) const;
+    // One press of one key: the user's stored choice, and the button and press whose
+    // default the connected model gives.
+    struct Press {
+        StoredValue<KeyFunctionNumber> stored;
+        QString buttonName;
+        bool longPress;
+    };
+
+    KeyFunctionNumber functionNumber(const Press &press) const;
 
     DeviceConfigManger &m_config;
-    StoredValue<KeyFunctionNumber> m_storedMKeyShort;
-    StoredValue<KeyFunctionNumber> m_storedMKeyLong;
-    StoredValue<KeyFunctionNumber> m_storedAiKeyShort;
-    StoredValue<KeyFunctionNumber> m_storedAiKeyLong;
-    StoredValue<KeyFunctionNumber> m_storedVoiceKeyShort;
-    StoredValue<KeyFunctionNumber> m_storedVoiceKeyLong;
-    StoredValue<KeyFunctionNumber> m_storedTrKeyShort;
-    StoredValue<KeyFunctionNumber> m_storedTrKeyLong;
+    Press m_mKeyShort;
+    Press m_mKeyLong;
+    Press m_aiKeyShort;
+    Press m_aiKeyLong;
+    Press m_voiceKeyShort;
+    Press m_voiceKeyLong;
+    Press m_trKeyShort;
+    Press m_trKeyLong;
     StoredValue<KeyFunctionNumber> m_storedType;
     StoredValue<QString> m_storedOpenUrl;
     StoredValue<QString> m_storedSearchEngine;

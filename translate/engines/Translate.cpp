@@ -167,8 +167,8 @@ void Translate::ocrAndTranslate(const Image &, Language, Language, OcrSuccess, O
     mustOverride("ocrAndTranslate:from:to:ocrSuccess:completion:");
 }
 
-void Translate::ocrThenTranslate(
-    const Image &image, Language from, Language to, OcrSuccess ocrSuccess, OcrAndTranslateCompletion completion)
+void Translate::ocrThenTranslate(const Image &image, Language from, Language to, OcrSuccess ocrSuccess,
+    OcrAndTranslateCompletion completion, OcrTranslation ocrTranslation)
 {
     if (!image.hasPixels()) {
         if (completion)
@@ -178,18 +178,26 @@ void Translate::ocrThenTranslate(
     }
     const QPointer<Translate> engine(this);
     ocr(image, from, to,
-        [engine, from, to, ocrSuccess = std::move(ocrSuccess), completion = std::move(completion)](
-            const std::optional<OCRResult> &result, const Error &error) {
+        [engine, from, to, ocrSuccess = std::move(ocrSuccess), completion = std::move(completion),
+            ocrTranslation = std::move(ocrTranslation)](const std::optional<OCRResult> &result, const Error &error) {
             if (!result) {
                 if (completion)
                     completion(std::nullopt, std::nullopt, error);
                 return;
             }
+            const OCRResult recognised = *result;
+            if (const std::optional<TranslateResult> translated
+                = ocrTranslation ? ocrTranslation(recognised) : std::nullopt) {
+                if (ocrSuccess)
+                    ocrSuccess(recognised, false);
+                if (completion)
+                    completion(recognised, translated, std::nullopt);
+                return;
+            }
             if (ocrSuccess)
-                ocrSuccess(*result, true);
+                ocrSuccess(recognised, true);
             if (!engine)
                 return;
-            const OCRResult recognised = *result;
             engine->translate(recognised.mergedText, from, to,
                 [recognised, completion](const std::optional<TranslateResult> &translated, const Error &error) {
                     if (completion)

@@ -73,11 +73,14 @@ public:
         const Image &image, Language from, Language to, OcrSuccess ocrSuccess, OcrAndTranslateCompletion completion);
 
 protected:
-    // The engines' OCR followed by a translation of the recognised text. The chain holds
-    // the engine weakly: when the engine is gone by the time the text is recognised, it
-    // ends without a completion.
-    void ocrThenTranslate(
-        const Image &image, Language from, Language to, OcrSuccess ocrSuccess, OcrAndTranslateCompletion completion);
+    // The translation an engine's OCR already gave with the recognised text, else nothing.
+    using OcrTranslation = std::function<std::optional<TranslateResult>(const OCRResult &recognised)>;
+
+    // The engines' OCR followed by a translation of the recognised text, unless
+    // ocrTranslation gives one. The chain holds the engine weakly: when the engine is gone
+    // by the time the text is recognised, it ends without a completion.
+    void ocrThenTranslate(const Image &image, Language from, Language to, OcrSuccess ocrSuccess,
+        OcrAndTranslateCompletion completion, OcrTranslation ocrTranslation = {});
 
 private:
     [[noreturn]] static void mustOverride(const char *selector);

@@ -6,8 +6,6 @@
 #include "translate/engines/OfflineAnswers.h"
 #include "translate/snapshot/Image.h"
 
-#include <QPointer>
-
 namespace
 {
 
@@ -201,38 +199,11 @@ TranslateResult YoudaoTranslate::directResult(const OCRResult &recognised)
 void YoudaoTranslate::ocrAndTranslate(
     const Image &image, Language from, Language to, OcrSuccess ocrSuccess, OcrAndTranslateCompletion completion)
 {
-    if (!image.hasPixels()) {
-        if (completion)
-            completion(std::nullopt, std::nullopt,
-                TranslateError::errorWithType(TranslateErrorTypeParameter, QStringLiteral("图片为空")));
-        return;
-    }
-    const QPointer<YoudaoTranslate> engine(this);
-    ocr(image, from, to,
-        [engine, from, to, ocrSuccess = std::move(ocrSuccess), completion = std::move(completion)](
-            const std::optional<OCRResult> &result, const Error &error) {
-            if (!result) {
-                if (completion)
-                    completion(std::nullopt, std::nullopt, error);
-                return;
-            }
-            const OCRResult recognised = *result;
-            if (translatesAgain(recognised, to)) {
-                if (ocrSuccess)
-                    ocrSuccess(recognised, true);
-                if (!engine)
-                    return;
-                engine->translate(recognised.mergedText, from, to,
-                    [recognised, completion](const std::optional<TranslateResult> &translated, const Error &error) {
-                        if (completion)
-                            completion(recognised, translated, error);
-                    });
-                return;
-            }
+    ocrThenTranslate(image, from, to, std::move(ocrSuccess), std::move(completion),
+        [to](const OCRResult &recognised) -> std::optional<TranslateResult> {
+            if (translatesAgain(recognised, to))
+                return std::nullopt;
             AppLog("直接输出翻译结果");
-            if (ocrSuccess)
-                ocrSuccess(recognised, false);
-            if (completion)
-                completion(recognised, directResult(recognised), std::nullopt);
+            return directResult(recognised);
         });
 }

@@ -1,6 +1,7 @@
 #include "translate/snapshot/SnipFocusView.h"
 
 #include "translate/snapshot/SnipFocusGeometry.h"
+#include "ui/kit/TextColour.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -43,9 +44,7 @@ QLabel *makeLabel(const QString &text, QWidget *parent)
     QFont font = label->font();
     font.setPixelSize(10);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
+    setTextColour(label, Qt::white);
     label->setAutoFillBackground(false);
     // The texts grow with the numbers; the magnifier clips them.
     label->resize(SnipFocus::expectSize.width() - 5, label->sizeHint().height());

@@ -5,6 +5,7 @@
 #include "translate/window/NormalResultView.h"
 #include "translate/window/WordResultView.h"
 #include "ui/appearance/ExcuteLight.h"
+#include "ui/kit/TextColour.h"
 #include "ui/kit/ViewBuilders.h"
 
 #include <QLabel>
@@ -19,13 +20,6 @@ constexpr int LinkGap = 5;
 // The link's title starts this much left of the state text, so the two line up.
 constexpr int LinkShift = 2;
 constexpr qreal CornerRadius = 4;
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 } // namespace
 

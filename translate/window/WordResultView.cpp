@@ -5,6 +5,7 @@
 #include "translate/window/LinkButton.h"
 #include "ui/appearance/ExcuteLight.h"
 #include "ui/kit/ImageButton.h"
+#include "ui/kit/TextColour.h"
 #include "ui/kit/ViewBuilders.h"
 
 #include <QLabel>
@@ -25,13 +26,6 @@ constexpr int RelatedWordGap = 2;
 using Rule = AnchoredPlacement::Rule;
 using Left = AnchoredPlacement::Left;
 using Top = AnchoredPlacement::Top;
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 } // namespace
 

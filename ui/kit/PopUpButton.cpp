@@ -3,6 +3,7 @@
 #include "base/graphics/RgbaColor.h"
 #include "base/storage/AppPaths.h"
 #include "ui/appearance/ExcuteLight.h"
+#include "ui/kit/TextColour.h"
 #include "ui/kit/ViewBuilders.h"
 
 #include <QHBoxLayout>
@@ -18,13 +19,6 @@ constexpr int ArrowSize = 8;
 // The arrow's centre sits this much below the label's.
 constexpr int ArrowDrop = 1;
 constexpr int LabelFontPixels = 12;
-
-void setLabelColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 } // namespace
 
@@ -64,8 +58,8 @@ void PopUpButton::setup()
     });
     excuteLight<QLabel>(
         m_textField,
-        [](QLabel *label) { setLabelColour(label, jx_colorWithHexString(QStringLiteral("#333333")).toQColor()); },
-        [](QLabel *label) { setLabelColour(label, Qt::white); });
+        [](QLabel *label) { setTextColour(label, jx_colorWithHexString(QStringLiteral("#333333")).toQColor()); },
+        [](QLabel *label) { setTextColour(label, Qt::white); });
     row->addWidget(m_textField);
 
     m_imageView = jx_make<QLabel>(content, [](QLabel *arrow) {

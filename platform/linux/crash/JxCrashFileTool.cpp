@@ -1,5 +1,7 @@
 #include "platform/linux/crash/JxCrashFileTool.h"
 
+#include "platform/linux/crash/DecimalText.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QSaveFile>
@@ -41,19 +43,9 @@ public:
 
     void appendNumber(long value, int width)
     {
-        char digits[24];
-        int count = 0;
-        do {
-            digits[count++] = char('0' + value % 10);
-            value /= 10;
-        } while (value > 0 && count < int(sizeof digits));
-        while (count < width && count < int(sizeof digits))
-            digits[count++] = '0';
-        char text[2] = { 0, 0 };
-        while (count > 0) {
-            text[0] = digits[--count];
-            append(text);
-        }
+        char text[25];
+        crashtext::formatDecimal(value, width, text);
+        append(text);
     }
 
 private:

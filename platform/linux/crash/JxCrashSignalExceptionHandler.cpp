@@ -1,5 +1,6 @@
 #include "platform/linux/crash/JxCrashSignalExceptionHandler.h"
 
+#include "platform/linux/crash/DecimalText.h"
 #include "platform/linux/crash/JxCrashFileTool.h"
 
 #include <array>
@@ -69,16 +70,8 @@ void writeText(int fd, const char *text)
 
 void writeNumber(int fd, long value)
 {
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = char('0' + value % 10);
-        value /= 10;
-    } while (value > 0 && count < int(sizeof digits));
-    char text[sizeof digits + 1];
-    for (int i = 0; i < count; ++i)
-        text[i] = digits[count - 1 - i];
-    text[count] = '\0';
+    char text[25];
+    crashtext::formatDecimal(value, 0, text);
     writeText(fd, text);
 }
 

@@ -8,13 +8,13 @@
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/translate/window/OtherProgramWindow.h"
 #include "translate/region/ScreenRegionSelector.h"
 #include "voice/panels/SpeechParsingManager.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
@@ -65,10 +65,7 @@ protected:
         server.setReply("POST", RelayPath,
             { 200, "application/json",
                 R"({"resp_code":"0","datas":{"data":{"translations":[{"translatedText":"done"}]}}})" });
-        pattern.start(QStringLiteral(DESKLOOM_X11_PLAIN_WINDOW),
-            { QStringLiteral("0"), QStringLiteral("0"), QString::number(screenSize().width()),
-                QString::number(screenSize().height()), QStringLiteral("pattern") });
-        ASSERT_TRUE(pattern.waitForReadyRead(5000) && pattern.readLine().trimmed() == "shown");
+        ASSERT_TRUE(pattern.show(QRect(QPoint(0, 0), screenSize()), testsupport::OtherProgramWindow::Fill::Pattern));
         testsupport::processEventsFor(100);
     }
 
@@ -76,8 +73,7 @@ protected:
     {
         selector.hiden();
         panel.hiden();
-        pattern.closeWriteChannel();
-        pattern.waitForFinished(3000);
+        pattern.close();
     }
 
     static QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
@@ -127,7 +123,7 @@ protected:
     testsupport::HttpTestServer server;
     std::optional<testsupport::ScopedSettings> settings;
     testsupport::PageScriptEngine page;
-    QProcess pattern;
+    testsupport::OtherProgramWindow pattern;
 };
 
 TEST_F(ScreenRegionOcr, TheLinesOfTheDraggedRegionAreShownAndTranslatedInThePanel)

@@ -1,14 +1,6 @@
 #include "home/bridge/AppRequests.h"
-#include "base/prefs/InterfaceTextTables.h"
-#include "base/prefs/LanguageManger.h"
-#include "base/prefs/LocalizedStringTables.h"
-#include "base/session/RVUserInfoData.h"
-#include "base/storage/AppPaths.h"
-#include "base/storage/OrvSqliteOperation.h"
 #include "base/storage/ServiceSettings.h"
-#include "base/storage/UserDefaults.h"
 #include "base/util/NotificationCenter.h"
-#include "device/config/DeviceConfigManger.h"
 #include "device/config/MKeyManager.h"
 #include "device/permissions/PermissionPage.h"
 #include "home/bridge/ApplicationManager.h"
@@ -19,8 +11,8 @@
 #include "platform/fake/FakeFileDialogs.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "platform/fake/FakePermissions.h"
-#include "platform/fake/FakeSystemLocale.h"
 #include "platform/fake/FakeWorkspace.h"
+#include "tests/device/config/DevicePreferences.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/MainWindowAccess.h"
@@ -62,7 +54,7 @@ QJsonValue json(const char *text)
 
 // The application requests as the pages reach them, through the dispatcher, over real
 // preferences in a temporary folder and fakes at the desktop's edge.
-class AppRequestsTest : public ::testing::Test
+class AppRequestsTest : public ::testing::Test, protected testsupport::DevicePreferences
 {
 protected:
     AppRequestsTest()
@@ -81,15 +73,6 @@ protected:
             .value(QLatin1String("data"));
     }
 
-    QString folder = testsupport::makeTemporaryFolder(QStringLiteral("app-requests"));
-    platform::FakeSystemLocale locale;
-    RVUserInfoData session;
-    UserDefaults defaults { folder + QStringLiteral("/UserDefaults.json") };
-    OrvSqliteOperation database { folder + QStringLiteral("/OrvSqliteDataBase.sqlite") };
-    NoInterfaceTexts texts;
-    DeviceConfigManger config { session, defaults, database, texts };
-    LanguageManger language { defaults, config, locale, AppPaths::resourceDirectory() };
-    LocalizedStringTables stringTables { AppPaths::resourceDirectory() };
     MKeyManager keys { defaults, config };
     NotificationCenter notifications;
     QObject observer;

@@ -1,26 +1,13 @@
 #include "home/bridge/VoiceCommandRequests.h"
 #include "app/bindings/PageFileChooserBinding.h"
 #include "app/bindings/VoiceCommandStoreBinding.h"
-#include "base/prefs/InterfaceTextTables.h"
-#include "base/prefs/LanguageManger.h"
-#include "base/prefs/LocalizedStringTables.h"
-#include "base/session/RVUserInfoData.h"
-#include "base/storage/AppPaths.h"
-#include "base/storage/OrvSqliteOperation.h"
-#include "base/storage/UserDefaults.h"
-#include "device/config/DeviceConfigManger.h"
-#include "device/config/MKeyManager.h"
 #include "home/bridge/ApplicationManager.h"
 #include "home/bridge/BridgeRouter.h"
-#include "platform/fake/FakeApplicationsDirectory.h"
-#include "platform/fake/FakeFileDialogs.h"
-#include "platform/fake/FakeSystemLocale.h"
-#include "platform/fake/FakeWorkspace.h"
+#include "tests/device/config/DevicePreferences.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/MainWindowAccess.h"
-#include "voice/commands/SearchCmdManager.h"
+#include "tests/voice/commands/VoiceCommandsRig.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,16 +23,10 @@ static void PrintTo(const QString &text, std::ostream *out)
 namespace
 {
 
-class NoMainWindow : public MainWindowAccess
-{
-public:
-    QWidget *mainWindow() const override { return nullptr; }
-};
-
 // The voice-command requests as the application wires them: the pages' dispatcher over a
 // real database and preferences in a temporary folder, a scripted deletion alert and a
 // clock that moves only when the test says so.
-class VoiceCommandRequestsTest : public ::testing::Test
+class VoiceCommandRequestsTest : public ::testing::Test, protected testsupport::DevicePreferences
 {
 protected:
     VoiceCommandRequestsTest() { requests.registerOn(router); }
@@ -89,44 +70,28 @@ protected:
     // The user picks path in the application's own chooser.
     void choose(const QString &path)
     {
-        commands.openFileCallback({});
-        fileDialogs.answerNext(path);
+        voiceCommands.commands.openFileCallback({});
+        voiceCommands.fileDialogs.answerNext(path);
     }
 
     testsupport::ManualScheduler clock { QDateTime::fromSecsSinceEpoch(1700000000) };
     SharedInstance<Scheduler>::Registration clockRegistration { clock };
-    QString folder = testsupport::makeTemporaryFolder(QStringLiteral("voice-requests"));
-    platform::FakeSystemLocale locale;
-    RVUserInfoData session;
-    UserDefaults defaults { folder + QStringLiteral("/UserDefaults.json") };
-    OrvSqliteOperation database { folder + QStringLiteral("/OrvSqliteDataBase.sqlite") };
-    NoInterfaceTexts texts;
-    DeviceConfigManger config { session, defaults, database, texts };
-    LanguageManger language { defaults, config, locale, AppPaths::resourceDirectory() };
-    LocalizedStringTables stringTables { AppPaths::resourceDirectory() };
-    MKeyManager keys { defaults, config };
-    platform::FakeWorkspace workspace;
-    platform::FakeFileDialogs fileDialogs;
-    platform::FakeApplicationsDirectory applications;
-    NoMainWindow mainWindow;
-    SearchCmdManager commands { { .keys = keys,
+    testsupport::VoiceCommandsRig voiceCommands { { .defaults = defaults,
+        .config = config,
         .language = language,
         .stringTables = stringTables,
-        .database = database,
-        .defaults = defaults,
-        .workspace = workspace,
-        .fileDialogs = fileDialogs,
-        .applications = applications,
-        .mainWindow = mainWindow } };
-    VoiceCommandStoreBinding store { database, commands };
+        .database = database } };
+    VoiceCommandStoreBinding store { database, voiceCommands.commands };
     std::vector<std::function<void(int)>> pendingAlerts;
     VoiceCommandRequests requests { { .store = store,
         .language = language,
         .confirmDeletion
         = [this](std::function<void(int)> answered) { pendingAlerts.push_back(std::move(answered)); } } };
     BridgeRouter router;
-    PageFileChooserBinding chooser { commands };
-    ApplicationManager manager { { .router = router, .language = language, .keys = keys, .fileChooser = chooser } };
+    PageFileChooserBinding chooser { voiceCommands.commands };
+    ApplicationManager manager {
+        { .router = router, .language = language, .keys = voiceCommands.keys, .fileChooser = chooser }
+    };
 };
 
 TEST_F(VoiceCommandRequestsTest, AddListEditAndDeleteKeepTargetsWhole)
@@ -226,7 +191,7 @@ TEST_F(VoiceCommandRequestsTest, OnlyTargetsTheUserChoseGetABookmark)
 
 TEST_F(VoiceCommandRequestsTest, InstalledApplicationsAnswerOnlyThroughTheAsynchronousDispatcher)
 {
-    applications.applications
+    voiceCommands.applications.applications
         = { { QStringLiteral("/usr/share/applications/calc.desktop"), QStringLiteral("Calculator") } };
     EXPECT_EQ(data(QStringLiteral("voiceSearch/installedAppList")), QString());
 

@@ -72,20 +72,11 @@ protected:
         return view;
     }
 
-    static bool load(HomeContentView &view, const QUrl &url)
-    {
-        QSignalSpy finished(&view.webView().homePage(), &QWebEnginePage::loadFinished);
-        view.webView().load(url);
-        return testsupport::processEventsUntil([&] { return !finished.isEmpty(); }, 20000)
-            && finished.last().at(0).toBool();
-    }
+    static bool load(HomeContentView &view, const QUrl &url) { return testsupport::loadPage(view.webView(), url); }
 
     static QVariant run(HomeContentView &view, const QString &script)
     {
-        auto answer = std::make_shared<std::optional<QVariant>>();
-        view.webView().homePage().runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-        testsupport::processEventsUntil([&] { return answer->has_value(); }, 10000);
-        return answer->value_or(QVariant());
+        return testsupport::runScript(view.webView().homePage(), script);
     }
 
     // Sends the request through the page's kit and waits for its answer.
@@ -105,14 +96,7 @@ protected:
     ApplicationManager manager {
         { .router = router, .language = scene.language, .keys = keys, .fileChooser = chooser }
     };
-    HomeWebContext context { .profile = testsupport::WebViewHarness::profile(),
-        .downloads = scene.downloads,
-        .fileDialogs = scene.fileDialogs,
-        .workspace = scene.workspace,
-        .rules = scene.rules,
-        .pages = scene.classifier,
-        .language = scene.language,
-        .session = scene.session };
+    HomeWebContext context = scene.webContext(testsupport::WebViewHarness::profile());
     platform::FakePermissions permissions;
     platform::FakeSettingsPanes panes;
     NullPermissionPage permissionPage;

@@ -94,14 +94,7 @@ protected:
         keys = std::make_unique<MKeyManager>(scene->defaults, scene->config);
         manager = std::make_unique<ApplicationManager>(ApplicationManager::Neighbours {
             .router = router, .language = scene->language, .keys = *keys, .fileChooser = chooser });
-        context = std::make_unique<HomeWebContext>(HomeWebContext { .profile = testsupport::WebViewHarness::profile(),
-            .downloads = scene->downloads,
-            .fileDialogs = scene->fileDialogs,
-            .workspace = scene->workspace,
-            .rules = scene->rules,
-            .pages = scene->classifier,
-            .language = scene->language,
-            .session = scene->session });
+        context = std::make_unique<HomeWebContext>(scene->webContext(testsupport::WebViewHarness::profile()));
     }
 
     std::unique_ptr<HomeContentView> container()
@@ -113,21 +106,12 @@ protected:
         return view;
     }
 
-    static bool load(HomeContentView &view, const QUrl &url)
-    {
-        QSignalSpy finished(&view.webView().homePage(), &QWebEnginePage::loadFinished);
-        view.webView().load(url);
-        return testsupport::processEventsUntil([&] { return !finished.isEmpty(); }, 20000)
-            && finished.last().at(0).toBool();
-    }
+    static bool load(HomeContentView &view, const QUrl &url) { return testsupport::loadPage(view.webView(), url); }
 
     static QVariant run(HomeContentView &view, const QString &script,
         QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld)
     {
-        auto answer = std::make_shared<std::optional<QVariant>>();
-        view.webView().homePage().runJavaScript(script, world, [answer](const QVariant &value) { *answer = value; });
-        testsupport::processEventsUntil([&] { return answer->has_value(); }, 10000);
-        return answer->value_or(QVariant());
+        return testsupport::runScript(view.webView().homePage(), script, 10000, world);
     }
 
     static bool waitFor(HomeContentView &view, const QString &condition, int timeoutMs = 10000)

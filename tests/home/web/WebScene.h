@@ -41,6 +41,19 @@ public:
         config.listFilesAndDirectoriesAt(m_tree.path());
     }
 
+    // What the web views work with, over this scene and the given profile.
+    HomeWebContext webContext(HomeWebProfile &profile)
+    {
+        return { .profile = profile,
+            .downloads = downloads,
+            .fileDialogs = fileDialogs,
+            .workspace = workspace,
+            .rules = rules,
+            .pages = classifier,
+            .language = language,
+            .session = session };
+    }
+
     RVUserInfoData session;
     UserDefaults defaults { makeTemporaryFolder(QStringLiteral("web-defaults")) + QStringLiteral("/defaults.json") };
     OrvSqliteOperation database { makeTemporaryFolder(QStringLiteral("web-database"))

@@ -22,6 +22,22 @@ std::unique_ptr<HomeWebProfile> &sharedProfile()
 
 } // namespace
 
+QVariant runScript(QWebEnginePage &page, const QString &script, int timeoutMs, QWebEngineScript::ScriptWorldId world)
+{
+    // A late answer after the time is up must find its place still there.
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    page.runJavaScript(script, world, [answer](const QVariant &value) { *answer = value; });
+    processEventsUntil([&] { return answer->has_value(); }, timeoutMs);
+    return answer->value_or(QVariant());
+}
+
+bool loadPage(HomeBaseWebView &view, const QUrl &url, int timeoutMs)
+{
+    QSignalSpy finished(&view.homePage(), &QWebEnginePage::loadFinished);
+    view.load(url);
+    return processEventsUntil([&] { return !finished.isEmpty(); }, timeoutMs) && finished.last().at(0).toBool();
+}
+
 HomeWebProfile &WebViewHarness::profile()
 {
     if (!sharedProfile())
@@ -66,18 +82,12 @@ bool WebViewHarness::load(const QUrl &url, int timeoutMs)
         m_view->load(url);
         return processEventsUntil([&] { return m_view->url() == url; }, timeoutMs);
     }
-    QSignalSpy finished(&m_view->homePage(), &QWebEnginePage::loadFinished);
-    m_view->load(url);
-    return processEventsUntil([&] { return !finished.isEmpty(); }, timeoutMs) && finished.last().at(0).toBool();
+    return loadPage(*m_view, url, timeoutMs);
 }
 
 QVariant WebViewHarness::run(const QString &script, int timeoutMs)
 {
-    // A late answer after the time is up must find its place still there.
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    m_view->homePage().runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-    processEventsUntil([&] { return answer->has_value(); }, timeoutMs);
-    return answer->value_or(QVariant());
+    return runScript(m_view->homePage(), script, timeoutMs);
 }
 
 bool WebViewHarness::waitFor(const QString &condition, int timeoutMs)

@@ -5,6 +5,8 @@
 #include "tests/home/web/WebScene.h"
 
 #include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
 #include <memory>
 
@@ -13,6 +15,12 @@ namespace testsupport
 
 // A scheme the test process registers before its application starts.
 inline constexpr char TestScheme[] = "deskloom-test";
+
+// Runs the script in the page and waits for its value; invalid when none came in time.
+QVariant runScript(QWebEnginePage &page, const QString &script, int timeoutMs = 10000,
+    QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld);
+// Loads url in the view and waits for the load to finish; whether it succeeded.
+bool loadPage(HomeBaseWebView &view, const QUrl &url, int timeoutMs = 20000);
 
 // A web view of the application over a web scene, shown on the X server.
 class WebViewHarness

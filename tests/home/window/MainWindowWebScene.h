@@ -114,14 +114,7 @@ public:
     MKeyManager keys { scene.defaults, scene.config };
     PagesWithoutChooser chooser;
     std::unique_ptr<ApplicationManager> manager;
-    HomeWebContext context { .profile = testsupport::WebViewHarness::profile(),
-        .downloads = scene.downloads,
-        .fileDialogs = scene.fileDialogs,
-        .workspace = scene.workspace,
-        .rules = scene.rules,
-        .pages = scene.classifier,
-        .language = scene.language,
-        .session = scene.session };
+    HomeWebContext context = scene.webContext(testsupport::WebViewHarness::profile());
     std::unique_ptr<WebPageContainers> containers;
     std::unique_ptr<HomeWindowController> controller;
 };

@@ -62,10 +62,7 @@ protected:
 
     static QVariant run(AppOtherSettingWindow &window, const QString &script)
     {
-        auto answer = std::make_shared<std::optional<QVariant>>();
-        page(window).runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-        testsupport::processEventsUntil([&] { return answer->has_value(); }, 10000);
-        return answer->value_or(QVariant());
+        return testsupport::runScript(page(window), script);
     }
 
     testsupport::HttpTestServer server;
@@ -75,14 +72,7 @@ protected:
     MKeyManager keys { scene.defaults, scene.config };
     NoChooser chooser;
     std::unique_ptr<ApplicationManager> manager;
-    HomeWebContext context { .profile = testsupport::WebViewHarness::profile(),
-        .downloads = scene.downloads,
-        .fileDialogs = scene.fileDialogs,
-        .workspace = scene.workspace,
-        .rules = scene.rules,
-        .pages = scene.classifier,
-        .language = scene.language,
-        .session = scene.session };
+    HomeWebContext context = scene.webContext(testsupport::WebViewHarness::profile());
 };
 
 TEST_F(SecondaryWindow, IsAFixedTitledClosableWindowInTheMiddleOfTheScreen)

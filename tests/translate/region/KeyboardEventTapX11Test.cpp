@@ -145,12 +145,13 @@ TEST_F(KeyboardEventTapX11, AfterStoppingControlQReachesTheFocusedWindowAndOpens
     EXPECT_FALSE(selector.isShowing());
 }
 
-// Without the permission nothing is watched, now or later in the launch.
-TEST(KeyboardEventTap, WithoutAccessibilityNothingIsWatched)
+// The shortcut tool over fakes of the session input, the permissions and the
+// accessibility interface.
+class KeyboardEventTap : public ::testing::Test
 {
+protected:
     platform::FakeGlobalInput input;
     platform::FakePermissions permissions;
-    permissions.answers[platform::Permission::Accessibility] = false;
     platform::FakeAccessibility accessibility;
     platform::FakeScreenCapture screens;
     testsupport::RegionCaptureNeighbours regionNeighbours { screens };
@@ -158,6 +159,12 @@ TEST(KeyboardEventTap, WithoutAccessibilityNothingIsWatched)
     LocalEventTool tool {
         { .input = input, .permissions = permissions, .accessibility = accessibility, .regionSelector = selector }
     };
+};
+
+// Without the permission nothing is watched, now or later in the launch.
+TEST_F(KeyboardEventTap, WithoutAccessibilityNothingIsWatched)
+{
+    permissions.answers[platform::Permission::Accessibility] = false;
     testsupport::StdoutCapture log;
 
     tool.startEventMonitoring();
@@ -170,18 +177,9 @@ TEST(KeyboardEventTap, WithoutAccessibilityNothingIsWatched)
     EXPECT_EQ(log.text().count(QStringLiteral("请在系统偏好设置中启用辅助功能权限")), 3) << qPrintable(log.text());
 }
 
-TEST(KeyboardEventTap, NoSessionInputIsLoggedAndLeavesNothingHeld)
+TEST_F(KeyboardEventTap, NoSessionInputIsLoggedAndLeavesNothingHeld)
 {
-    platform::FakeGlobalInput input;
     input.available = false;
-    platform::FakePermissions permissions;
-    platform::FakeAccessibility accessibility;
-    platform::FakeScreenCapture screens;
-    testsupport::RegionCaptureNeighbours regionNeighbours { screens };
-    ScreenRegionSelector selector { regionNeighbours.collaborators() };
-    LocalEventTool tool {
-        { .input = input, .permissions = permissions, .accessibility = accessibility, .regionSelector = selector }
-    };
     testsupport::StdoutCapture log;
 
     tool.startEventMonitoring();
@@ -191,18 +189,8 @@ TEST(KeyboardEventTap, NoSessionInputIsLoggedAndLeavesNothingHeld)
     EXPECT_TRUE(log.text().contains(QStringLiteral("无法创建事件监听")));
 }
 
-TEST(KeyboardEventTap, AccessibilityTextOperations)
+TEST_F(KeyboardEventTap, AccessibilityTextOperations)
 {
-    platform::FakeGlobalInput input;
-    platform::FakePermissions permissions;
-    platform::FakeAccessibility accessibility;
-    platform::FakeScreenCapture screens;
-    testsupport::RegionCaptureNeighbours regionNeighbours { screens };
-    ScreenRegionSelector selector { regionNeighbours.collaborators() };
-    LocalEventTool tool {
-        { .input = input, .permissions = permissions, .accessibility = accessibility, .regionSelector = selector }
-    };
-
     accessibility.selection = QStringLiteral("selected words");
     EXPECT_EQ(tool.getSelectedText(), QStringLiteral("selected words"));
 

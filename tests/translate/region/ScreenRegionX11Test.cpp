@@ -4,12 +4,12 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/translate/region/RegionCaptureNeighbours.h"
+#include "tests/translate/window/OtherProgramWindow.h"
 #include "translate/region/ScreenRegionSelector.h"
 #include "translate/region/ScreenRegionView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -30,27 +30,6 @@ QImage comparable(const QImage &image)
     return plain;
 }
 
-// Another program's window on the test's X server, every pixel a colour of its own place.
-class PatternProgram
-{
-public:
-    bool show(const QRect &pixels)
-    {
-        m_process.start(QStringLiteral(DESKLOOM_X11_PLAIN_WINDOW),
-            { QString::number(pixels.x()), QString::number(pixels.y()), QString::number(pixels.width()),
-                QString::number(pixels.height()), QStringLiteral("pattern") });
-        return m_process.waitForReadyRead(5000) && m_process.readLine().trimmed() == "shown";
-    }
-    ~PatternProgram()
-    {
-        m_process.closeWriteChannel();
-        m_process.waitForFinished(3000);
-    }
-
-private:
-    QProcess m_process;
-};
-
 // The capture over another program's pattern, the mouse moved by XTest as a user moves it.
 class ScreenRegionX11 : public ::testing::Test
 {
@@ -60,7 +39,8 @@ public:
         ASSERT_TRUE(pointer.isOpen()) << "needs an X server (DISPLAY)";
         screen = QGuiApplication::primaryScreen();
         ASSERT_EQ(screen->devicePixelRatio(), 1.0);
-        ASSERT_TRUE(pattern.show(screen->geometry())) << "the pattern program did not show";
+        ASSERT_TRUE(pattern.show(screen->geometry(), testsupport::OtherProgramWindow::Fill::Pattern))
+            << "the pattern program did not show";
         testsupport::processEventsFor(100);
     }
 
@@ -96,7 +76,7 @@ public:
     testsupport::RegionCaptureNeighbours neighbours { capture };
     ScreenRegionSelector selector { neighbours.collaborators(clipboard) };
     QScreen *screen = nullptr;
-    PatternProgram pattern;
+    testsupport::OtherProgramWindow pattern;
 };
 
 TEST_F(ScreenRegionX11, EveryDirectionCapturesTheFrozenScreenLessTheBandAndPutsTheBarUnderIt)

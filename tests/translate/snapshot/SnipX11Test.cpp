@@ -5,6 +5,7 @@
 #include "platform/linux/X11KeySynth.h"
 #include "tests/platform/linux/X11Pointer.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/translate/window/OtherProgramWindow.h"
 #include "translate/snapshot/Snip.h"
 #include "translate/snapshot/SnipFocusView.h"
 #include "translate/snapshot/SnipViewController.h"
@@ -13,7 +14,6 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QScreen>
 #include <QWindow>
 
@@ -31,29 +31,6 @@ QImage comparable(const QImage &image)
     return plain;
 }
 
-// Another program's window on the test's X server, in the server's own pixels.
-class OtherProgram
-{
-public:
-    bool show(const QRect &pixels, bool pattern)
-    {
-        QStringList arguments { QString::number(pixels.x()), QString::number(pixels.y()),
-            QString::number(pixels.width()), QString::number(pixels.height()) };
-        if (pattern)
-            arguments << QStringLiteral("pattern");
-        m_process.start(QStringLiteral(DESKLOOM_X11_PLAIN_WINDOW), arguments);
-        return m_process.waitForReadyRead(5000) && m_process.readLine().trimmed() == "shown";
-    }
-    ~OtherProgram()
-    {
-        m_process.closeWriteChannel();
-        m_process.waitForFinished(3000);
-    }
-
-private:
-    QProcess m_process;
-};
-
 // The screen covered by another program's pattern, the pointer moved by XTest as a user
 // moves it; points are the application's (the server's pixels over the scale factor).
 class SnipX11 : public ::testing::Test
@@ -65,7 +42,8 @@ public:
         screen = QGuiApplication::primaryScreen();
         ratio = screen->devicePixelRatio();
         const QSize pixels = screen->geometry().size() * ratio;
-        ASSERT_TRUE(pattern.show(QRect(QPoint(0, 0), pixels), true)) << "the pattern program did not show";
+        ASSERT_TRUE(pattern.show(QRect(QPoint(0, 0), pixels), testsupport::OtherProgramWindow::Fill::Pattern))
+            << "the pattern program did not show";
         testsupport::processEventsFor(100);
     }
 
@@ -75,7 +53,7 @@ public:
     platform::RootWindowScreenCapture capture;
     QScreen *screen = nullptr;
     qreal ratio = 1;
-    OtherProgram pattern;
+    testsupport::OtherProgramWindow pattern;
 };
 
 struct DragCase {
@@ -178,7 +156,7 @@ public:
     Snip snip { { .input = input, .capture = capture, .desktop = desktop } };
     SharedInstance<Snip>::Registration registration { snip };
     std::vector<std::optional<Image>> results;
-    OtherProgram other;
+    testsupport::OtherProgramWindow other;
 };
 
 TEST_F(SnipSessionX11, TheMagnifierIsUnderThePointerBeforeItMoves)
@@ -260,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, SnipSessionX11Ending,
                           } },
         EndCase { "RightClickOnAnotherProgram",
             [](SnipSessionX11 &t) {
-                ASSERT_TRUE(t.other.show(QRect(t.native({ 600, 500 }), QSize(200, 100)), false));
+                ASSERT_TRUE(t.other.show(QRect(t.native({ 600, 500 }), QSize(200, 100))));
                 testsupport::processEventsFor(100);
                 t.pointer.rightClick(t.native({ 650, 530 }));
             } },

@@ -1,10 +1,10 @@
 #include "platform/linux/X11GlobalInput.h"
 #include "tests/platform/linux/X11Pointer.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/translate/window/OtherProgramWindow.h"
 #include "translate/window/JxEventMonitor.h"
 
 #include <QMouseEvent>
-#include <QProcess>
 #include <QWidget>
 #include <QWindow>
 
@@ -44,11 +44,7 @@ protected:
     {
         ASSERT_TRUE(pointer.isOpen()) << "needs an X server (DISPLAY)";
         pointer.moveTo(outside);
-        other.start(QStringLiteral(DESKLOOM_X11_PLAIN_WINDOW),
-            { QString::number(otherRect.x()), QString::number(otherRect.y()), QString::number(otherRect.width()),
-                QString::number(otherRect.height()) });
-        ASSERT_TRUE(other.waitForReadyRead(5000)) << "the other program did not show its window";
-        ASSERT_EQ(other.readLine().trimmed(), "shown");
+        ASSERT_TRUE(other.show(otherRect)) << "the other program did not show its window";
         ours.setGeometry(ourRect);
         ours.show();
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return ours.windowHandle()->isExposed(); }));
@@ -61,8 +57,7 @@ protected:
     void TearDown() override
     {
         input.removeListener(witness);
-        other.closeWriteChannel();
-        other.waitForFinished(3000);
+        other.close();
     }
 
     // Moves the pointer and waits until the window under it has seen it.
@@ -77,7 +72,7 @@ protected:
 
     testsupport::X11Pointer pointer;
     platform::X11GlobalInput input { false };
-    QProcess other;
+    testsupport::OtherProgramWindow other;
     Pressable ours;
     int witness = 0;
     QList<QPoint> seenBySession;

@@ -16,6 +16,7 @@
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/translate/window/OtherProgramWindow.h"
 #include "translate/engines/TranslateError.h"
 #include "translate/selection/TranslateWindowController.h"
 #include "translate/snapshot/Image.h"
@@ -33,7 +34,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -81,10 +81,7 @@ protected:
     void TearDown() override
     {
         windowController.close();
-        if (other.state() != QProcess::NotRunning) {
-            other.closeWriteChannel();
-            other.waitForFinished(3000);
-        }
+        other.close();
     }
 
     static ApplicationRoot::Paths paths()
@@ -136,10 +133,7 @@ protected:
     // A window of another program, for clicks elsewhere.
     void startOtherProgram()
     {
-        other.start(QStringLiteral(DESKLOOM_X11_PLAIN_WINDOW),
-            { QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("300"), QStringLiteral("200") });
-        ASSERT_TRUE(other.waitForReadyRead(5000)) << "the other program did not show its window";
-        ASSERT_EQ(other.readLine().trimmed(), "shown");
+        ASSERT_TRUE(other.show(QRect(100, 100, 300, 200))) << "the other program did not show its window";
     }
     void clickAt(QPoint position)
     {
@@ -153,7 +147,7 @@ protected:
     testsupport::HttpTestServer relay;
     std::optional<testsupport::ScopedSettings> settings;
     testsupport::X11Pointer pointer;
-    QProcess other;
+    testsupport::OtherProgramWindow other;
     UserDefaults &defaults = SharedInstance<UserDefaults>::get();
     Configuration configuration { defaults, ServiceSettings::shared(), platform.loginItemNamed };
     TextTranslationBinding translation { RVActionManager::sharedRVActionManager() };

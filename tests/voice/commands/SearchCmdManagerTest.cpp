@@ -1,20 +1,9 @@
 #include "voice/commands/SearchCmdManager.h"
-#include "base/prefs/LanguageManger.h"
-#include "base/prefs/LocalizedStringTables.h"
-#include "base/session/RVUserInfoData.h"
-#include "base/storage/AppPaths.h"
-#include "base/storage/OrvSqliteOperation.h"
 #include "base/storage/OrvSqliteTables.h"
-#include "base/storage/UserDefaults.h"
-#include "device/config/DeviceConfigManger.h"
-#include "device/config/MKeyManager.h"
-#include "platform/fake/FakeApplicationsDirectory.h"
-#include "platform/fake/FakeFileDialogs.h"
-#include "platform/fake/FakeSystemLocale.h"
-#include "platform/fake/FakeWorkspace.h"
+#include "tests/device/config/DevicePreferences.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/MainWindowAccess.h"
+#include "tests/voice/commands/VoiceCommandsRig.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,13 +23,6 @@ namespace
 
 const QString Baidu = QStringLiteral("https://www.baidu.com/s?wd=");
 
-class MainWindowStub : public MainWindowAccess
-{
-public:
-    QWidget *mainWindow() const override { return window; }
-    QWidget *window = nullptr;
-};
-
 void makeFile(const QString &path)
 {
     QFile file(path);
@@ -49,7 +31,7 @@ void makeFile(const QString &path)
 
 // The commands over a real database and preferences in a temporary folder; the desktop
 // records what it was asked to open.
-class VoiceCommands : public ::testing::Test
+class VoiceCommands : public ::testing::Test, protected testsupport::DevicePreferences
 {
 protected:
     VoiceCommands()
@@ -76,41 +58,23 @@ protected:
     QStringList takeOpened()
     {
         QStringList opened;
-        for (const QUrl &url : std::as_const(workspace.openedUrls))
+        for (const QUrl &url : std::as_const(rig.workspace.openedUrls))
             opened << QStringLiteral("url ") + QString::fromLatin1(url.toEncoded());
-        for (const QString &path : std::as_const(workspace.openedFiles))
+        for (const QString &path : std::as_const(rig.workspace.openedFiles))
             opened << QStringLiteral("file ") + path;
-        for (const QString &path : std::as_const(workspace.launchedApplications))
+        for (const QString &path : std::as_const(rig.workspace.launchedApplications))
             opened << QStringLiteral("app ") + path;
-        workspace.openedUrls.clear();
-        workspace.openedFiles.clear();
-        workspace.launchedApplications.clear();
+        rig.workspace.openedUrls.clear();
+        rig.workspace.openedFiles.clear();
+        rig.workspace.launchedApplications.clear();
         return opened;
     }
 
-    QString folder = testsupport::makeTemporaryFolder(QStringLiteral("commands"));
-    platform::FakeSystemLocale locale;
-    RVUserInfoData session;
-    UserDefaults defaults { folder + QStringLiteral("/UserDefaults.json") };
-    OrvSqliteOperation database { folder + QStringLiteral("/OrvSqliteDataBase.sqlite") };
-    NoInterfaceTexts texts;
-    DeviceConfigManger config { session, defaults, database, texts };
-    LanguageManger language { defaults, config, locale, AppPaths::resourceDirectory() };
-    LocalizedStringTables stringTables { AppPaths::resourceDirectory() };
-    MKeyManager keys { defaults, config };
-    platform::FakeWorkspace workspace;
-    platform::FakeFileDialogs fileDialogs;
-    platform::FakeApplicationsDirectory applications;
-    MainWindowStub mainWindow;
-    SearchCmdManager commands { { .keys = keys,
+    testsupport::VoiceCommandsRig rig { { .defaults = defaults,
+        .config = config,
         .language = language,
         .stringTables = stringTables,
-        .database = database,
-        .defaults = defaults,
-        .workspace = workspace,
-        .fileDialogs = fileDialogs,
-        .applications = applications,
-        .mainWindow = mainWindow } };
+        .database = database } };
 
 private:
     int m_lastKey = 0;
@@ -157,7 +121,7 @@ TEST_F(VoiceCommands, RecognisedTextOpensTheFirstMatchingCommandElseSearches)
     };
     for (const auto &[text, opened] : cases) {
         SCOPED_TRACE(qPrintable(text));
-        commands.requestMatchingCmd(text);
+        rig.commands.requestMatchingCmd(text);
         EXPECT_EQ(takeOpened(), opened);
     }
 }
@@ -189,8 +153,8 @@ TEST_F(VoiceCommands, OpeningReportsSuccessOnlyWhenTheDesktopOpenedSomething)
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(qPrintable(test.target.value_or(QStringLiteral("none")) + QLatin1Char(' ') + test.type));
-        workspace.opens = test.desktopOpens;
-        EXPECT_EQ(commands.openFileWithCmdPath(test.target, test.type), test.opened);
+        rig.workspace.opens = test.desktopOpens;
+        EXPECT_EQ(rig.commands.openFileWithCmdPath(test.target, test.type), test.opened);
     }
 }
 
@@ -200,16 +164,16 @@ TEST_F(VoiceCommands, ApplicationsMatchOnlyAfterAScanAndCanOpenBesideACommand)
     const QString calculator = folder + QStringLiteral("/calculator.desktop");
     makeFile(editor);
     makeFile(calculator);
-    applications.applications = { { editor, QStringLiteral("编辑器") }, { calculator, QStringLiteral("计算器") } };
+    rig.applications.applications = { { editor, QStringLiteral("编辑器") }, { calculator, QStringLiteral("计算器") } };
     addCommand(QStringLiteral("计算器"), QStringLiteral("2"), QStringLiteral("calc.example.com"));
 
-    commands.requestMatchingCmd(QStringLiteral("打开编辑器"));
+    rig.commands.requestMatchingCmd(QStringLiteral("打开编辑器"));
     EXPECT_EQ(takeOpened(),
         QStringList {
             QStringLiteral("url ") + Baidu + QStringLiteral("%E6%89%93%E5%BC%80%E7%BC%96%E8%BE%91%E5%99%A8") })
         << "no scan yet: only commands and the search answer";
 
-    commands.getinstalledAppList();
+    rig.commands.getinstalledAppList();
     const QList<std::pair<QString, QStringList>> cases = {
         { QStringLiteral("打开编辑器"), { QStringLiteral("app ") + editor } },
         { QStringLiteral("打开"), { QStringLiteral("app ") + editor } },
@@ -218,7 +182,7 @@ TEST_F(VoiceCommands, ApplicationsMatchOnlyAfterAScanAndCanOpenBesideACommand)
     };
     for (const auto &[text, opened] : cases) {
         SCOPED_TRACE(qPrintable(text));
-        commands.requestMatchingCmd(text);
+        rig.commands.requestMatchingCmd(text);
         EXPECT_EQ(takeOpened(), opened);
     }
 }
@@ -232,28 +196,28 @@ TEST_F(VoiceCommands, SearchesWithEachEngineEscapingTheWholeSpokenText)
              QStringLiteral("https://yandex.com/search/?text=") }) {
         SCOPED_TRACE(qPrintable(engine));
         language.setSearchEngine(engine);
-        commands.requestMatchingCmd(spoken + QStringLiteral("。"));
+        rig.commands.requestMatchingCmd(spoken + QStringLiteral("。"));
         EXPECT_EQ(takeOpened(), QStringList { QStringLiteral("url ") + engine + escaped });
     }
 
     language.setSearchEngine(QStringLiteral("https://example.com/搜索?q=a b&t="));
-    commands.requestMatchingCmd(QStringLiteral("x"));
+    rig.commands.requestMatchingCmd(QStringLiteral("x"));
     EXPECT_EQ(takeOpened(), QStringList { QStringLiteral("url https://example.com/%E6%90%9C%E7%B4%A2?q=a%20b&t=x") })
         << "the engine's own escapes and delimiters stay";
 
     language.setSearchEngine(QStringLiteral("no address "));
-    commands.requestMatchingCmd(QStringLiteral("x"));
+    rig.commands.requestMatchingCmd(QStringLiteral("x"));
     EXPECT_TRUE(takeOpened().isEmpty()) << "a relative text is no address to open";
 }
 
 TEST_F(VoiceCommands, ScanListsTheApplicationsWritesTheirBookmarksAndAnswersOnce)
 {
     const QString editor = folder + QStringLiteral("/editor.desktop");
-    applications.applications = { { editor, QStringLiteral("Editor") } };
+    rig.applications.applications = { { editor, QStringLiteral("Editor") } };
 
     int answers = 0;
     SearchCmdManager::PageList pageList;
-    commands.getinstalledAppList([&](const SearchCmdManager::PageList &list) {
+    rig.commands.getinstalledAppList([&](const SearchCmdManager::PageList &list) {
         ++answers;
         pageList = list;
     });
@@ -271,18 +235,18 @@ TEST_F(VoiceCommands, ScanListsTheApplicationsWritesTheirBookmarksAndAnswersOnce
     record.cmdType = QStringLiteral("file");
     record.customCmd = QStringLiteral("打开Editor");
     record.customName = QStringLiteral("file://") + editor;
-    EXPECT_EQ(commands.myApplist(), QList<SearchCmdModel> { record });
+    EXPECT_EQ(rig.commands.myApplist(), QList<SearchCmdModel> { record });
     EXPECT_EQ(defaults.stringForKey(QStringLiteral("file://") + editor), editor);
 
     QJsonObject withIcon = expected;
     withIcon.insert(QStringLiteral("icon"), QString());
-    EXPECT_EQ(commands.getinstalledAppList(), QJsonArray { withIcon });
+    EXPECT_EQ(rig.commands.getinstalledAppList(), QJsonArray { withIcon });
 }
 
 TEST_F(VoiceCommands, ChooserAsksForOneFileOrFolderOnTheMainWindow)
 {
     QWidget window;
-    mainWindow.window = &window;
+    rig.mainWindow.window = &window;
     QList<QString> chosen;
     const auto record = [&](bool ok, const QString &target) {
         EXPECT_TRUE(ok);
@@ -290,21 +254,21 @@ TEST_F(VoiceCommands, ChooserAsksForOneFileOrFolderOnTheMainWindow)
     };
 
     language.setUiLanguageCode(QStringLiteral("en"));
-    commands.openFileCallback(record);
-    ASSERT_EQ(fileDialogs.pending.size(), 1);
-    const platform::FakeFileDialogs::Pending &dialog = fileDialogs.pending.first();
+    rig.commands.openFileCallback(record);
+    ASSERT_EQ(rig.fileDialogs.pending.size(), 1);
+    const platform::FakeFileDialogs::Pending &dialog = rig.fileDialogs.pending.first();
     EXPECT_FALSE(dialog.save);
     EXPECT_EQ(dialog.request.prompt, QStringLiteral("Open"));
     EXPECT_TRUE(dialog.request.chooseFiles);
     EXPECT_TRUE(dialog.request.chooseFolders);
     EXPECT_EQ(dialog.request.parent, &window);
-    fileDialogs.answerNext(QStringLiteral("/home/u/My Doc#1.txt"));
+    rig.fileDialogs.answerNext(QStringLiteral("/home/u/My Doc#1.txt"));
     EXPECT_EQ(chosen, QList<QString> { QStringLiteral("file:///home/u/My Doc#1.txt") });
 
     language.setUiLanguageCode(QStringLiteral("zh"));
-    commands.openFileCallback(record);
-    EXPECT_EQ(fileDialogs.pending.first().request.prompt, QStringLiteral("打开"));
-    fileDialogs.answerNext(std::nullopt);
+    rig.commands.openFileCallback(record);
+    EXPECT_EQ(rig.fileDialogs.pending.first().request.prompt, QStringLiteral("打开"));
+    rig.fileDialogs.answerNext(std::nullopt);
     EXPECT_EQ(chosen.size(), 1) << "a cancelled chooser calls nothing";
 }
 
@@ -326,8 +290,8 @@ TEST_F(VoiceCommands, OpenFileOpensTheMKeysFileOrFolder)
     };
     for (const auto &[fileUrl, opened] : cases) {
         SCOPED_TRACE(qPrintable(fileUrl));
-        keys.setFileUrl(fileUrl);
-        commands.openFile();
+        rig.keys.setFileUrl(fileUrl);
+        rig.commands.openFile();
         EXPECT_EQ(takeOpened(), opened);
     }
 }

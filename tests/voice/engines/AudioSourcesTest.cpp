@@ -1,11 +1,7 @@
-#include "device/protocol/ConnectionDataManager.h"
-#include "device/protocol/DeviceAudioReportDecoder.h"
-#include "device/protocol/SBCUtil.h"
-#include "tests/device/protocol/ReportParserFakes.h"
 #include "tests/device/protocol/SbcSineFixtures.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/StdoutCapture.h"
-#include "tests/voice/VoiceInputFixture.h"
+#include "tests/voice/engines/EngineFixture.h"
 #include "tests/voice/engines/RecordingOnlyEngine.h"
 #include "voice/capture/AudioLevel.h"
 #include "voice/capture/RVAudioQueueCapture.h"
@@ -69,20 +65,10 @@ QByteArray littleEndianCounter(int bytes)
     return pcm;
 }
 
-// An engine over the fixture's neighbours and a report parser with fake links and the real
-// audio decoder.
-class AudioSources : public voicetest::VoiceInputFixture
+// An engine over the fixture's neighbours and its report parser with the real audio decoder.
+class AudioSources : public voicetest::EngineFixture
 {
 protected:
-    void connectMouse(qint64 connectionMode, qint64 devieType)
-    {
-        auto mouse = std::make_shared<RVMouseInfoItem>();
-        mouse->sn = QStringLiteral("tovu0a00b1c2d3");
-        mouse->deviceConnectionMode = connectionMode;
-        mouse->devieType = devieType;
-        session.setMouseInfoItem(mouse);
-    }
-
     // Audio reports of a sine as the mouse sends them over the link, and the PCM that
     // libsbc decodes from their frames.
     struct MouseAudio {
@@ -107,16 +93,6 @@ protected:
     {
         for (const QByteArray &report : audio.reports)
             parser.beginProcessingTheConnectionData(report, audio.overBluetooth);
-    }
-
-    AudioAsrSuperService::Collaborators collaborators()
-    {
-        return { .session = session,
-            .language = language,
-            .deviceAudio = parser,
-            .authorize = authorize,
-            .audioInput = audioInput,
-            .overlay = overlay };
     }
 
     // A session on a mouse whose audio comes over the link: the engine and the WAV file
@@ -145,10 +121,6 @@ protected:
         EXPECT_NE(lastLevel, 0);
     }
 
-    testsupport::FakeReportParserNeighbours links;
-    SBCUtil codec;
-    DeviceAudioReportDecoder decoder { links.usb, links.ble, codec };
-    ConnectionDataManager parser { links.collaborators(session, &decoder) };
     ObservedEngine engine { collaborators(), recorder };
 };
 

@@ -1,12 +1,8 @@
-#include "device/protocol/ConnectionDataManager.h"
-#include "device/protocol/DeviceAudioReportDecoder.h"
-#include "device/protocol/SBCUtil.h"
 #include "platform/linux/PocketSphinxDecoder.h"
 #include "platform/linux/PocketSphinxRecognizer.h"
-#include "tests/device/protocol/ReportParserFakes.h"
 #include "tests/device/protocol/SbcSineFixtures.h"
 #include "tests/support/EventLoopWait.h"
-#include "tests/voice/VoiceInputFixture.h"
+#include "tests/voice/engines/EngineFixture.h"
 #include "tests/voice/engines/PanelTextRecorder.h"
 #include "tests/voice/engines/SpokenFixture.h"
 #include "voice/engines/RVSystemAsrService.h"
@@ -20,17 +16,14 @@ using testsupport::SbcFixtureCodec;
 
 // The platform engine on the real pocketsphinx, fed by a Bluetooth LE mouse whose reports
 // carry spoken English.
-class OfflineRecognition : public voicetest::VoiceInputFixture
+class OfflineRecognition : public voicetest::EngineFixture
 {
 protected:
     void SetUp() override
     {
-        VoiceInputFixture::SetUp();
+        EngineFixture::SetUp();
         language.setAudioLanguage(QStringLiteral("en_us"));
-        auto mouse = std::make_shared<RVMouseInfoItem>();
-        mouse->sn = QStringLiteral("tovu0a00b1c2d3");
-        mouse->deviceConnectionMode = 2;
-        session.setMouseInfoItem(mouse);
+        connectMouse(2, 0);
         QString error;
         const QByteArray pcm
             = voicetest::spokenPcm(voicetest::kSpokenWords, testsupport::makeTemporaryFolder("spoken"), error);
@@ -43,19 +36,9 @@ protected:
     }
 
     QList<QByteArray> reports;
-    testsupport::FakeReportParserNeighbours links;
-    SBCUtil codec;
-    DeviceAudioReportDecoder decoder { links.usb, links.ble, codec };
-    ConnectionDataManager parser { links.collaborators(session, &decoder) };
     platform::PocketSphinxRecognizer recognizer { platform::PocketSphinxDecoder::standardModelFolder() };
     voicetest::PanelTextRecorder panel;
-    RVSystemAsrService engine { { .session = session,
-                                    .language = language,
-                                    .deviceAudio = parser,
-                                    .authorize = authorize,
-                                    .audioInput = audioInput,
-                                    .overlay = overlay },
-        recorder, recognizer };
+    RVSystemAsrService engine { collaborators(), recorder, recognizer };
 };
 
 TEST_F(OfflineRecognition, SpokenEnglishFromTheMouseEndsUpInThePanel)

@@ -1,12 +1,7 @@
-#include "device/protocol/ConnectionDataManager.h"
-#include "device/protocol/DeviceAudioReportDecoder.h"
-#include "device/protocol/SBCUtil.h"
 #include "platform/fake/FakeSpeechRecognizer.h"
-#include "tests/device/protocol/ReportParserFakes.h"
-#include "tests/device/protocol/SbcSineFixtures.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/StdoutCapture.h"
-#include "tests/voice/VoiceInputFixture.h"
+#include "tests/voice/engines/EngineFixture.h"
 #include "tests/voice/engines/PanelTextRecorder.h"
 #include "voice/capture/AudioLevel.h"
 #include "voice/engines/RVSystemAsrService.h"
@@ -21,7 +16,6 @@ namespace
 {
 
 using platform::SpeechRecognitionResult;
-using testsupport::SbcFixtureCodec;
 
 class LevelRecorder : public RVAudioObjectManagerDelegate
 {
@@ -46,42 +40,24 @@ QByteArray sine(double amplitude, int bytes)
 
 // The platform engine over the fixture's neighbours, a report parser with the real audio
 // decoder, and a recogniser that the test answers for.
-class SystemAsrService : public voicetest::VoiceInputFixture
+class SystemAsrService : public voicetest::EngineFixture
 {
 protected:
     void SetUp() override
     {
-        VoiceInputFixture::SetUp();
+        EngineFixture::SetUp();
         language.setAudioLanguage(QStringLiteral("en_us"));
         recorder.setDelegate(&levels);
         engine.setDelagate(&panel);
     }
 
-    void connectBluetoothMouse()
-    {
-        auto mouse = std::make_shared<RVMouseInfoItem>();
-        mouse->sn = QStringLiteral("tovu0a00b1c2d3");
-        mouse->deviceConnectionMode = 2;
-        session.setMouseInfoItem(mouse);
-    }
-
     // The clean-ups that endAsrRecognition queues on the main thread.
     static void runMainThreadTurn() { QCoreApplication::processEvents(); }
 
-    testsupport::FakeReportParserNeighbours links;
-    SBCUtil codec;
-    DeviceAudioReportDecoder decoder { links.usb, links.ble, codec };
-    ConnectionDataManager parser { links.collaborators(session, &decoder) };
     platform::FakeSpeechRecognizer recognizer;
     LevelRecorder levels;
     voicetest::PanelTextRecorder panel;
-    RVSystemAsrService engine { { .session = session,
-                                    .language = language,
-                                    .deviceAudio = parser,
-                                    .authorize = authorize,
-                                    .audioInput = audioInput,
-                                    .overlay = overlay },
-        recorder, recognizer };
+    RVSystemAsrService engine { collaborators(), recorder, recognizer };
 };
 
 TEST_F(SystemAsrService, TheRecognitionLanguageChoosesTheRecognisersLocale)
@@ -232,17 +208,15 @@ TEST_F(SystemAsrService, WithoutTheSpeechPermissionThePermissionPageOpensAndNoth
 
 TEST_F(SystemAsrService, MouseAudioGoesToTheTaskAndTheMeterButNotIntoTheRecording)
 {
-    connectBluetoothMouse();
-    const QList<QByteArray> frames = testsupport::sineFrames(SbcFixtureCodec::SbcLoudness, 3 * 10);
+    connectMouse(2, 0);
     recorder.beginRecord();
     engine.beginAsrRecognition();
-    for (int report = 0; report < 10; ++report)
-        parser.beginProcessingTheConnectionData(frames.mid(report * 3, 3).join() + QByteArray(4, '\x55'), true);
+    const QByteArray pcm = feedBluetoothAudio(10);
     engine.endAsrRecognition();
     recorder.endRecord();
     runMainThreadTurn();
 
-    EXPECT_TRUE(recognizer.audioOf(0) == testsupport::referenceDecode(SbcFixtureCodec::SbcLoudness, frames));
+    EXPECT_TRUE(recognizer.audioOf(0) == pcm);
     EXPECT_EQ(audioInput.capturesMade(), 0) << "the computer's microphone stays closed";
     EXPECT_EQ(readFile(recorder.filePath()).size(), 44);
     const std::lock_guard lock(levels.mutex);

@@ -103,9 +103,9 @@ protected:
             routed << QStringLiteral("chat ") + body.value("data").toString() + QStringLiteral(" for ")
                     + body.value("snr").toString();
         }
-        for (const QUrl &url : std::as_const(workspace.openedUrls))
+        for (const QUrl &url : std::as_const(voiceCommands.workspace.openedUrls))
             routed << QStringLiteral("open ") + QString::fromLatin1(url.toEncoded());
-        workspace.openedUrls.clear();
+        voiceCommands.workspace.openedUrls.clear();
         return routed;
     }
 
