@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -13,8 +14,6 @@ namespace
 constexpr int TitlePixels = 14;
 constexpr int ChevronSide = 10;
 constexpr int ChevronGap = 6;
-// The list's own margins and item padding around the longest name.
-constexpr int ListPadding = 32;
 
 } // namespace
 
@@ -30,16 +29,18 @@ LanguagePopUp::LanguagePopUp(QWidget *parent)
     setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; combobox-popup: 0; }"
                                  "QComboBox QAbstractItemView { background: #FFFFFF; color: #333333;"
                                  " selection-background-color: #E4ECFB; selection-color: #1D1D1F;"
-                                 " border: 1px solid #D1D1D6; outline: none; padding: 4px; }"));
+                                 " border: 1px solid #D1D1D6; outline: none; padding: 4px; }"
+                                 "QComboBox QAbstractItemView::item { padding: 4px 8px; min-height: 20px; }"));
     connect(this, &QComboBox::currentTextChanged, this, [this](const QString &title) { setToolTip(title); });
 }
 
 void LanguagePopUp::showPopup()
 {
-    int longest = 0;
-    for (int row = 0; row < count(); ++row)
-        longest = std::max(longest, fontMetrics().horizontalAdvance(itemText(row)));
-    view()->setMinimumWidth(std::max(width(), longest + ListPadding));
+    // Every name whole, with room for the scroll bar of a long list.
+    QAbstractItemView *list = view();
+    const int needed
+        = list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth();
+    list->setMinimumWidth(std::max(width(), needed));
     QComboBox::showPopup();
 }
 

@@ -93,10 +93,9 @@ TEST(SpeechPanelLook, EveryControlShowsItsWholeTextInEachInterfaceLanguage)
             SCOPED_TRACE(qPrintable(popUp->objectName()));
             popUp->showPopup();
             const QAbstractItemView *list = popUp->view();
-            for (int row = 0; row < popUp->count(); ++row) {
-                EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(popUp->itemText(row)))
-                    << qPrintable(popUp->itemText(row));
-            }
+            EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+            if (popUp == views.toPupBtn)
+                saveArtefact(list->window(), QStringLiteral("look-%1-list").arg(language.name.section(' ', 0, 0)));
             popUp->hidePopup();
         }
         if (language.listsCode != QLatin1String("zh")) {
