@@ -44,11 +44,6 @@ void LanguagePopUp::showPopup()
     QComboBox::showPopup();
 }
 
-int LanguagePopUp::titleWidth() const
-{
-    return titleRect().width();
-}
-
 QRect LanguagePopUp::titleRect() const
 {
     return rect().adjusted(0, 0, -(ChevronSide + ChevronGap), 0);

@@ -11,8 +11,6 @@ public:
     explicit LanguagePopUp(QWidget *parent = nullptr);
 
     void showPopup() override;
-    // The room the chosen name has in the pop-up.
-    int titleWidth() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
