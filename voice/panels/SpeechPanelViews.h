@@ -1,5 +1,7 @@
 #pragma once
 
+#include "voice/panels/LanguagePopUp.h"
+
 #include <QString>
 
 #include <functional>
@@ -35,8 +37,8 @@ struct SpeechPanelViews {
     QTextEdit *orTextView = nullptr;
     QTextEdit *reTextView = nullptr;
 
-    QComboBox *fromPupBtn = nullptr;
-    QComboBox *toPupBtn = nullptr;
+    LanguagePopUp *fromPupBtn = nullptr;
+    LanguagePopUp *toPupBtn = nullptr;
     QComboBox *orBtn = nullptr;
     QComboBox *reBtn = nullptr;
 
@@ -52,6 +54,10 @@ struct SpeechPanelViews {
     QLabel *reTitleTF = nullptr;
 };
 
+using PanelLocalizer = std::function<QString(const QString &)>;
+
 // Builds and colours the views; localized gives a Chinese interface text in the
 // interface language.
-SpeechPanelViews makeSpeechPanelViews(const std::function<QString(const QString &)> &localized);
+SpeechPanelViews makeSpeechPanelViews(const PanelLocalizer &localized);
+// Gives the controls their texts in the interface language of the moment.
+void setSpeechPanelTitles(SpeechPanelViews &views, const PanelLocalizer &localized);

@@ -6,6 +6,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/SpeechSynthesizer.h"
 #include "ui/RVToastManager.h"
+#include "voice/panels/LanguagePopUp.h"
 #include "voice/panels/SpeechPanelFrame.h"
 #include "voice/ports/TextActions.h"
 
@@ -123,6 +124,8 @@ void SpeechParsingManager::showWindow(SpeechWindowModel model, bool hidden)
         || (model == SpeechWindow::VoiceTranslation && m_language.dialogMode());
     ++m_translationRequest;
     setDefault();
+    // The interface language may have changed since the last showing.
+    setSpeechPanelTitles(m_views, m_localized);
     setWindowFrame();
     setLanguage();
     panel->show();
@@ -414,7 +417,7 @@ void SpeechParsingManager::copyAndPasteResult(const QString &text)
         AppLog("将内容:<< %s >>复制到粘贴板, 结果： %d", qUtf8Printable(text), int(written));
         return;
     }
-    m_toast.showText(QStringLiteral("复制成功"), CopyToastSeconds);
+    m_toast.showText(m_localized(QStringLiteral("复制成功")), CopyToastSeconds);
 }
 
 void SpeechParsingManager::speakText(const QString &text)

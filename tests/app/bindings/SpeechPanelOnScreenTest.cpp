@@ -75,6 +75,16 @@ protected:
         return colours.size() > 8;
     }
 
+    // Light text on the panel's dark grounds: enough nearly white pixels for a line of it.
+    static bool showsLightText(const QImage &image)
+    {
+        int light = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                light += qGray(image.pixel(x, y)) > 200 && qAlpha(image.pixel(x, y)) == 255;
+        return light > 100;
+    }
+
     platform::Services platform = platform::makeFakeServices();
     ApplicationRoot root { platform, paths() };
     testsupport::HttpTestServer relay;
@@ -108,6 +118,37 @@ TEST_F(SpeechPanelOnScreen, EachLayoutShowsItsTextsAsTheyStand)
         EXPECT_TRUE(screenshotShowsSomething(name));
     }
     EXPECT_TRUE(pasted.isEmpty()) << "texts shown for translation are never pasted";
+}
+
+// A switch of the interface language reaches the panel at its next showing; both layouts
+// are left as screenshots in each language.
+TEST_F(SpeechPanelOnScreen, TheLayoutsFollowTheInterfaceLanguage)
+{
+    relay.setReply("POST", RelayPath, { 200, "application/json", translated("Guten Tag, wie geht es dir?") });
+    struct Case {
+        const char *code;
+        const char *copy;
+        const char *translate;
+    };
+    for (const Case &c :
+        { Case { "zh", "复制", "翻译" }, Case { "en", "Copy", "Translate" }, Case { "vie", "Sao chép", "Dịch" } }) {
+        SCOPED_TRACE(c.code);
+        LanguageManger::sharedLanguageManger().setUiLanguageCode(QString::fromLatin1(c.code));
+        panel.showWindow(SpeechWindow::VoiceInput, false);
+        panel.setRpdText(QStringLiteral("你好，今天的会议改到下午三点 Hello"));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return panel.window()->windowHandle()->isExposed(); }));
+        EXPECT_TRUE(screenshotShowsSomething(QStringLiteral("plain-%1").arg(c.code)));
+        EXPECT_TRUE(showsLightText(panel.window()->grab().toImage()))
+            << "the strip's text is readable on its dark ground";
+
+        panel.showWindow(SpeechWindow::SelectedText, false);
+        panel.setRpdText(QStringLiteral("你好，今天过得怎么样？"));
+        panel.beginTranslators();
+        ASSERT_TRUE(waitForTranslation(QStringLiteral("Guten Tag, wie geht es dir?")));
+        EXPECT_EQ(panel.views().recoCopyBtn->text(), QString::fromUtf8(c.copy));
+        EXPECT_EQ(panel.views().transBtn->text(), QString::fromUtf8(c.translate));
+        EXPECT_TRUE(screenshotShowsSomething(QStringLiteral("translate-%1").arg(c.code)));
+    }
 }
 
 TEST_F(SpeechPanelOnScreen, AVoiceTranslationPastesEachPartOnceAndNoError)

@@ -16,6 +16,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace testsupport
@@ -44,7 +45,8 @@ public:
     QList<QStringList> pasted;
 };
 
-// A panel in Chinese over preferences of its own, with fake clipboard and voice.
+// A panel in Chinese over preferences of its own, with fake clipboard and voice; its
+// interface texts come from localized (by default the Chinese texts themselves).
 struct SpeechPanelParts {
     SpeechPanelParts() { language.setUiLanguageCode(QStringLiteral("zh")); }
 
@@ -60,12 +62,13 @@ struct SpeechPanelParts {
     platform::FakePasteboard pasteboard;
     platform::FakeSpeechSynthesizer speech;
     RVToastManager toast;
+    std::function<QString(const QString &)> localized = [](const QString &text) { return text; };
     SpeechParsingManager panel { { .language = language,
         .textActions = actions,
         .pasteboard = pasteboard,
         .speech = speech,
         .toast = toast,
-        .localized = [](const QString &text) { return text; } } };
+        .localized = [this](const QString &text) { return localized(text); } } };
 };
 
 } // namespace testsupport
