@@ -5,7 +5,11 @@
 #include "ui/kit/ViewBuilders.h"
 
 #include <QMimeData>
+#include <QScopedValueRollback>
+#include <QTextBlock>
 #include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace
 {
@@ -28,13 +32,14 @@ void setTextColour(TextView *view, const QColor &colour)
 TextView::TextView(QWidget *parent)
     : QTextEdit(parent)
 {
-    const auto paragraph = jx_make<QTextBlockFormat>([](QTextBlockFormat &format) {
+    m_paragraph = jx_make<QTextBlockFormat>([](QTextBlockFormat &format) {
         format.setLineHeight(LineHeightPercent, QTextBlockFormat::ProportionalHeight);
         format.setBottomMargin(ParagraphSpacing);
     });
     QTextCursor cursor = textCursor();
-    cursor.mergeBlockFormat(paragraph);
+    cursor.mergeBlockFormat(m_paragraph);
     setTextCursor(cursor);
+    connect(document(), &QTextDocument::contentsChanged, this, &TextView::keepHouseParagraphs);
 
     QFont font = this->font();
     font.setPixelSize(FontPixels);
@@ -47,6 +52,22 @@ TextView::TextView(QWidget *parent)
     setAlignment(Qt::AlignLeft);
     document()->setDocumentMargin(0);
     setViewportMargins(HorizontalInset, VerticalInset, HorizontalInset, VerticalInset);
+}
+
+void TextView::keepHouseParagraphs()
+{
+    // Typed and pasted paragraphs take the format of the one they split, so only a new
+    // document lacks it, from its first paragraph on.
+    const QTextBlockFormat first = document()->firstBlock().blockFormat();
+    const bool housed = first.lineHeight() == LineHeightPercent
+        && first.lineHeightType() == QTextBlockFormat::ProportionalHeight && first.bottomMargin() == ParagraphSpacing;
+    if (housed || m_keepingParagraphs)
+        return;
+    // Setting the format changes the document again.
+    const QScopedValueRollback keeping(m_keepingParagraphs, true);
+    QTextCursor whole(document());
+    whole.select(QTextCursor::Document);
+    whole.mergeBlockFormat(m_paragraph);
 }
 
 void TextView::insertFromMimeData(const QMimeData *source)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTextBlockFormat>
 #include <QTextEdit>
 
 class QMimeData;
@@ -19,4 +20,12 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    // Setting or clearing the text starts a new document with plain paragraphs; this gives
+    // them the house spacing back.
+    void keepHouseParagraphs();
+
+    QTextBlockFormat m_paragraph;
+    bool m_keepingParagraphs = false;
 };

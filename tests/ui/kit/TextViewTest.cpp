@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -67,6 +69,32 @@ TEST(TextView, HasTheHouseFontParagraphsAndInset)
     view.resize(300, 200);
     const int frame = view.frameWidth();
     EXPECT_EQ(view.viewport()->geometry().topLeft(), QPoint(frame + 8, frame + 12));
+}
+
+// Replacing the whole text (setting it, clearing it) starts a new document; its paragraphs
+// keep the house spacing all the same.
+TEST(TextView, ReplacedTextKeepsTheHouseParagraphs)
+{
+    FakeDesktopAppearance appearance;
+    const std::function<void(TextView &)> replacements[] = {
+        [](TextView &view) { view.setPlainText(QStringLiteral("one\ntwo\nthree")); },
+        [](TextView &view) {
+            view.setPlainText(QStringLiteral("old"));
+            view.clear();
+            view.insertPlainText(QStringLiteral("one\ntwo"));
+        },
+    };
+    for (const auto &replace : replacements) {
+        TextView view;
+        replace(view);
+        ASSERT_GE(view.document()->blockCount(), 2);
+        for (QTextBlock block = view.document()->firstBlock(); block.isValid(); block = block.next()) {
+            const QTextBlockFormat paragraph = block.blockFormat();
+            EXPECT_EQ(paragraph.lineHeight(), 120) << block.text().toStdString();
+            EXPECT_EQ(paragraph.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+            EXPECT_EQ(paragraph.bottomMargin(), 5);
+        }
+    }
 }
 
 } // namespace
