@@ -55,9 +55,6 @@ void TranslateWindowController::selectionDragBegan()
 
 void TranslateWindowController::selectionTranslate()
 {
-    // A drag inside a running snapshot selects a region, not text.
-    if (m_dependencies.snip.isSnapshotting())
-        return;
     // Only a definite "no network": an undetermined state still offers translations.
     if (m_dependencies.session.netStatus() == 0) {
         m_dependencies.toast.showText(
@@ -65,6 +62,9 @@ void TranslateWindowController::selectionTranslate()
         return;
     }
     saveFrontmostApplication();
+    // A drag inside a running snapshot selects a region, not text.
+    if (m_dependencies.snip.isSnapshotting())
+        return;
 
     // The window before is closed, so no unseen window stays on top of the user's.
     m_window = std::make_unique<TranslateWindow>();

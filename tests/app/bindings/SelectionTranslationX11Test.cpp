@@ -3,6 +3,7 @@
 #include "base/session/RVUserInfoData.h"
 #include "home/window/SelectionMonitor.h"
 #include "platform/PlatformServices.h"
+#include "platform/fake/FakeActiveApplication.h"
 #include "platform/linux/X11GlobalInput.h"
 #include "tests/platform/linux/X11Pointer.h"
 #include "tests/support/EventLoopWait.h"
@@ -243,7 +244,7 @@ TEST_F(SelectionTranslationX11, OfflineOnlyTheToastShows)
     EXPECT_TRUE(iconWindows(true).isEmpty());
 }
 
-TEST_F(SelectionTranslationX11, NoIconWhileASnapshotRuns)
+TEST_F(SelectionTranslationX11, NoIconWhileASnapshotRunsButTheApplicationInFrontIsRemembered)
 {
     controller().selectionDragBegan();
     selectTheLine(textRight + QPoint(20, 0));
@@ -251,10 +252,12 @@ TEST_F(SelectionTranslationX11, NoIconWhileASnapshotRuns)
     Snip &snip = Snip::shared();
     snip.startWithCompletion([](std::optional<Image>) {});
     ASSERT_TRUE(snip.isSnapshotting());
+    static_cast<platform::FakeActiveApplication &>(*platform.activeApplication).name = QStringLiteral("Gedit");
 
     controller().selectionTranslate();
     testsupport::processEventsFor(1400);
     EXPECT_TRUE(iconWindows(true).isEmpty());
+    EXPECT_EQ(controller().lastFrontmostApplication(), QStringLiteral("Gedit"));
     snip.stop();
 }
 
