@@ -96,6 +96,7 @@ void AppDelegate::clearAllCache()
     QDir(AppPaths::webProfileStorageDirectory()).removeRecursively();
     QDir(AppPaths::webProfileCacheDirectory()).removeRecursively();
     m_defaults.removePersistentDomain();
+    m_services.preferencesCleared();
     m_services.clearWebTabTable();
     m_defaults.setString(QCoreApplication::applicationVersion(), QString::fromLatin1(StoredVersionKey));
     m_defaults.synchronize();

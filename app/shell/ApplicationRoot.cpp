@@ -114,7 +114,8 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .bluetooth = m_bluetooth,
           .usb = m_usb,
           .authorize = m_authorize,
-          .eventTool = m_eventTool })
+          .eventTool = m_eventTool,
+          .keys = m_keys })
     , m_delegate(m_startup, platform, m_defaults, m_session,
           { .config = m_config,
               .pages = m_localPages,

@@ -8,6 +8,7 @@
 #include "base/util/AppLog.h"
 #include "device/ble/BluetoothService.h"
 #include "device/config/DeviceConfigManger.h"
+#include "device/config/MKeyManager.h"
 #include "device/usb/UsbManager.h"
 #include "translate/region/LocalEventTool.h"
 #include "ui/RVAuthorizeManager.h"
@@ -21,6 +22,12 @@ void DefaultStartupServices::clearWebTabTable()
 {
     // On a first launch the table does not exist yet; that failure needs no report.
     m_collaborators.database.cleanTableWithtableName(OrvSqliteTables::DeviceConfigKey);
+}
+
+void DefaultStartupServices::preferencesCleared()
+{
+    m_collaborators.language.readValuesKeptInMemory();
+    m_collaborators.keys.readValuesKeptInMemory();
 }
 
 void DefaultStartupServices::checkPermissionsAndStartEventTap()

@@ -8,6 +8,7 @@ class BluetoothService;
 class DeviceConfigManger;
 class LanguageManger;
 class LocalEventTool;
+class MKeyManager;
 class OrvSqliteOperation;
 class RVAuthorizeManager;
 class UsbManager;
@@ -25,11 +26,13 @@ public:
         UsbManager &usb;
         RVAuthorizeManager &authorize;
         LocalEventTool &eventTool;
+        MKeyManager &keys;
     };
 
     explicit DefaultStartupServices(const Collaborators &collaborators);
 
     void clearWebTabTable() override;
+    void preferencesCleared() override;
     void checkPermissionsAndStartEventTap() override;
     void loadDeviceConfigurations(const QString &folder) override;
     void requestOcrToken() override;

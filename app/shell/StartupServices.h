@@ -15,6 +15,9 @@ public:
 
     // Deletes every row of the web-tab table (the table itself stays).
     virtual void clearWebTabTable() = 0;
+    // The whole preferences domain was removed: the stores that keep values read when they
+    // were made read them again, so this run sees the defaults too.
+    virtual void preferencesCleared() = 0;
     // Opens the permission page when Bluetooth is refused, asks for the speech and
     // microphone permissions and starts the keyboard event tap; waits for nothing.
     virtual void checkPermissionsAndStartEventTap() = 0;

@@ -76,16 +76,21 @@ LanguageManger::LanguageManger(UserDefaults &defaults, const DeviceSettingSource
     , m_storedUiLanguageIndex(defaults, UiLanguageIndexKey,
           [&locale] { return static_cast<quint64>(NepLocalizedString::nepLocalizedInt(locale.preferredLanguages())); })
     , m_storedRegionIndex(defaults, RegionIndexKey, 1)
-    , m_orcFromLanguage(m_storedOrcFromLanguage.get())
-    , m_transOpen(m_storedTransOpen.get())
-    , m_bootUpSwitch(m_storedBootUpSwitch.get())
-    , m_enablePtt(m_storedEnablePtt.get())
-    , m_enableOpenUrl(m_storedEnableOpenUrl.get())
-    , m_dialogMode(m_storedDialogMode.get())
-    , m_outMode(m_storedOutMode.get())
-    , m_uiLanguageIndex(m_storedUiLanguageIndex.get())
-    , m_regionIndex(m_storedRegionIndex.get())
 {
+    readValuesKeptInMemory();
+}
+
+void LanguageManger::readValuesKeptInMemory()
+{
+    m_uiLanguageIndex = m_storedUiLanguageIndex.get();
+    m_regionIndex = m_storedRegionIndex.get();
+    m_orcFromLanguage = m_storedOrcFromLanguage.get();
+    m_transOpen = m_storedTransOpen.get();
+    m_bootUpSwitch = m_storedBootUpSwitch.get();
+    m_outMode = m_storedOutMode.get();
+    m_enablePtt = m_storedEnablePtt.get();
+    m_enableOpenUrl = m_storedEnableOpenUrl.get();
+    m_dialogMode = m_storedDialogMode.get();
 }
 
 void LanguageManger::userDefaultSave(const QString &key, const QVariant &value)

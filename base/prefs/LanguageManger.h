@@ -43,6 +43,10 @@ public:
     LanguageManger(const LanguageManger &) = delete;
     LanguageManger &operator=(const LanguageManger &) = delete;
 
+    // The values kept in memory are read once, when the store is made; after the whole
+    // store was emptied while the application runs, this reads them again.
+    void readValuesKeptInMemory();
+
     // Stores the value and writes the defaults at once; an invalid value removes the key.
     void userDefaultSave(const QString &key, const QVariant &value);
 

@@ -33,11 +33,16 @@ MKeyManager::MKeyManager(UserDefaults &defaults, DeviceConfigManger &config)
     , m_storedOpenUrl(defaults, MKeyDefaultsKeys::OpenUrl)
     , m_storedSearchEngine(defaults, MKeyDefaultsKeys::SearchEngine, DefaultSearchEngine::host())
     , m_storedFileUrl(defaults, MKeyDefaultsKeys::FileUrl)
-    , m_type(m_storedType.get())
-    , m_openUrl(m_storedOpenUrl.get())
-    , m_searchEngine(m_storedSearchEngine.get())
-    , m_fileUrl(m_storedFileUrl.get())
 {
+    readValuesKeptInMemory();
+}
+
+void MKeyManager::readValuesKeptInMemory()
+{
+    m_type = m_storedType.get();
+    m_openUrl = m_storedOpenUrl.get();
+    m_searchEngine = m_storedSearchEngine.get();
+    m_fileUrl = m_storedFileUrl.get();
 }
 
 // The default comes first: working it out may forget the stored value, which then no

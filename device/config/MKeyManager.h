@@ -20,6 +20,10 @@ public:
     MKeyManager(const MKeyManager &) = delete;
     MKeyManager &operator=(const MKeyManager &) = delete;
 
+    // The type, address, search engine and file are read once, when the manager is made;
+    // after the whole store was emptied while the application runs, this reads them again.
+    void readValuesKeptInMemory();
+
     // Read afresh at every call: the stored choice, else the connected model's default.
     KeyFunctionNumber mKeyShort() const { return functionNumber(m_mKeyShort); }
     KeyFunctionNumber mKeyLong() const { return functionNumber(m_mKeyLong); }

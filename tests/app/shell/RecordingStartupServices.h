@@ -9,6 +9,7 @@ class RecordingStartupServices : public StartupServices
 {
 public:
     void clearWebTabTable() override { calls << QStringLiteral("clearWebTabTable"); }
+    void preferencesCleared() override { calls << QStringLiteral("preferencesCleared"); }
     void checkPermissionsAndStartEventTap() override { calls << QStringLiteral("permissions"); }
     void loadDeviceConfigurations(const QString &folder) override
     {

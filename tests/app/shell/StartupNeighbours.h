@@ -11,6 +11,7 @@
 #include "device/ble/BluetoothManager.h"
 #include "device/ble/BluetoothService.h"
 #include "device/config/DeviceConfigManger.h"
+#include "device/config/MKeyManager.h"
 #include "device/permissions/PermissionPage.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/usb/UsbManager.h"
@@ -38,7 +39,8 @@ struct StartupNeighbours {
             .bluetooth = bluetooth,
             .usb = usb,
             .authorize = authorize,
-            .eventTool = eventTool };
+            .eventTool = eventTool,
+            .keys = keys };
     }
 
     RVUserInfoData &session = RVUserInfoData::sharedRVUserInfoData();
@@ -50,6 +52,7 @@ struct StartupNeighbours {
     SharedInstance<DeviceConfigManger>::Registration configRegistration { config };
     LanguageManger language { defaults, config, *platform::services().systemLocale, AppPaths::resourceDirectory() };
     SharedInstance<LanguageManger>::Registration languageRegistration { language };
+    MKeyManager keys { defaults, config };
     testsupport::NullParserNeighbours nulls;
     ConnectionDataManager parser { nulls.around(session, nullptr, &bluetooth) };
     BluetoothManager bluetoothManager { parser };

@@ -1,5 +1,6 @@
 #include "app/shell/DefaultStartupServices.h"
 #include "base/prefs/LanguageManger.h"
+#include "device/config/MKeyManager.h"
 #include "platform/fake/FakeSystemLocale.h"
 #include "tests/app/shell/StartupFixture.h"
 
@@ -68,6 +69,36 @@ TEST_F(StartupPreferences, TheLanguageListAndLaunchSwitchAreThePreferences)
     prefs.setBootUpSwitch(false);
     EXPECT_FALSE(services.bootUpSwitch());
     prefs.setBootUpSwitch(saved);
+}
+
+TEST_F(StartupPreferences, AVersionChangeBringsBackTheDefaultsForThisRun)
+{
+    LanguageManger &prefs = neighbours.language;
+    prefs.setBootUpSwitch(true);
+    prefs.setTransOpen(true);
+    prefs.setOutMode(1);
+    prefs.setEnablePtt(false);
+    prefs.setRegionIndex(0);
+    prefs.setOrcFromLanguage(QStringLiteral("ENG"));
+    MKeyManager &keys = neighbours.keys;
+    keys.setOpenUrl(QStringLiteral("https://example.org"));
+    keys.setFileUrl(QStringLiteral("/tmp/notes.txt"));
+    neighbours.defaults.setString(QStringLiteral("0.0.1"), QStringLiteral("kStoredVersionKey"));
+
+    // The delegate on the store that the preferences read, as in the application.
+    AppDelegate launch(services, platform, neighbours.defaults, session, homeView.neighbours());
+    launch.checkAndClearCacheIfNeeded();
+    launch.setttingBootUpAction();
+
+    EXPECT_EQ(loginItem().calls, std::vector<bool> { false }) << "launch at login is off by default";
+    EXPECT_FALSE(prefs.bootUpSwitch());
+    EXPECT_FALSE(prefs.transOpen());
+    EXPECT_EQ(prefs.outMode(), 0);
+    EXPECT_TRUE(prefs.enablePtt());
+    EXPECT_EQ(prefs.regionIndex(), 1u);
+    EXPECT_EQ(prefs.orcFromLanguage(), QStringLiteral("auto"));
+    EXPECT_EQ(keys.openUrl(), QString());
+    EXPECT_EQ(keys.fileUrl(), QString());
 }
 
 } // namespace

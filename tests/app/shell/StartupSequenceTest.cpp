@@ -21,8 +21,9 @@ TEST_F(StartupSequence, RunsItsStepsInOrderAndStartsTheLinksOnlyAfterTheLanguage
 {
     delegate->applicationDidFinishLaunching();
 
-    EXPECT_EQ(
-        services.calls, (QStringList { "clearWebTabTable", "permissions", "deviceConfigs", "ocrToken", "raceHosts" }));
+    EXPECT_EQ(services.calls,
+        (QStringList {
+            "preferencesCleared", "clearWebTabTable", "permissions", "deviceConfigs", "ocrToken", "raceHosts" }));
     EXPECT_EQ(services.deviceConfigFolder, AppPaths::resourcePath(QStringLiteral("DeviceConfigs")));
     EXPECT_EQ(reachability().starts, 1);
     ASSERT_TRUE(delegate->homeWc());
