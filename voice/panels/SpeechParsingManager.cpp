@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 
 namespace
@@ -34,10 +36,50 @@ constexpr double SpeakingRate = 0.5;
 constexpr double SpeakingPitch = 1.0;
 constexpr double SpeakingVolume = 1.0;
 
-// A borderless floating panel that shows without taking the keyboard.
+// A borderless floating panel that shows without taking the keyboard. It has no title
+// bar, so a drag on its background (what no control takes) moves it.
+class PanelWindow : public QWidget
+{
+public:
+    PanelWindow()
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+        m_dragOffset = event->globalPosition().toPoint() - pos();
+        event->accept();
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!m_dragOffset || !(event->buttons() & Qt::LeftButton)) {
+            QWidget::mouseMoveEvent(event);
+            return;
+        }
+        move(event->globalPosition().toPoint() - *m_dragOffset);
+        event->accept();
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        m_dragOffset.reset();
+        QWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    std::optional<QPoint> m_dragOffset;
+};
+
 std::unique_ptr<QWidget> makePanelWindow()
 {
-    auto window = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    auto window = std::make_unique<PanelWindow>();
     window->setObjectName(QStringLiteral("SpeechParsingManager"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_TranslucentBackground);

@@ -2,9 +2,11 @@
 #include "tests/support/StdoutCapture.h"
 #include "tests/voice/panels/SpeechPanelHarness.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
@@ -127,6 +129,48 @@ TEST_F(SpeechPanel, EachModelChoosesItsLayoutAndTextView)
         const QRect expected = c.translateLayout ? QRect(screen.right() + 1 - 510, screen.y() + 30, 500, 700)
                                                  : QRect(screen.right() + 1 - 288, screen.bottom() + 1 - 264, 278, 120);
         EXPECT_EQ(panel.window()->geometry(), expected);
+    }
+}
+
+// The panel has no title bar: a drag on its background moves it; a drag in a text view
+// selects text there and leaves the panel where it is.
+TEST_F(SpeechPanel, ADragOnTheBackgroundMovesThePanel)
+{
+    const auto drag = [](QWidget *widget, QPoint by) {
+        const QPoint local(5, 5);
+        const QPoint global = widget->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent motion(QEvent::MouseMove, local + by, global + by, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &motion);
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, local + by, global + by, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+        // Moving without the button held after the release moves nothing.
+        QMouseEvent hover(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &hover);
+    };
+    struct Case {
+        const char *name;
+        SpeechWindowModel model;
+        QWidget *(*pressed)(const SpeechPanelViews &);
+        bool moves;
+    };
+    const QList<Case> cases = {
+        { "background of the source text in the translate layout", SpeechWindow::SelectedText,
+            [](const SpeechPanelViews &v) { return v.recoBgview; }, true },
+        { "background of the plain layout", SpeechWindow::VoiceInput,
+            [](const SpeechPanelViews &v) { return v.textBgview.get(); }, true },
+        { "the source text", SpeechWindow::SelectedText,
+            [](const SpeechPanelViews &v) { return v.recoTextView->viewport(); }, false },
+    };
+    const QPoint by(-40, 25);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.showWindow(c.model, false);
+        const QPoint before = panel.window()->pos();
+        drag(c.pressed(views()), by);
+        EXPECT_EQ(panel.window()->pos(), c.moves ? before + by : before);
     }
 }
 
