@@ -5,6 +5,7 @@
 #include "base/storage/ServiceSettings.h"
 #include "base/util/AppLog.h"
 #include "base/util/NotificationCenter.h"
+#include "base/util/NumberText.h"
 #include "device/config/DeviceConfigManger.h"
 #include "home/bridge/BridgeRouter.h"
 #include "home/bridge/RequestParams.h"
@@ -172,7 +173,7 @@ void AppRequests::setAppSettings(const QString &request)
     if (params.contains(QStringLiteral("cleanCache")))
         clearnCachAlet();
     if (params.contains(QStringLiteral("areaFlag")))
-        language.setRegionIndex(quint64(params.value(QStringLiteral("areaFlag")).trimmed().toLongLong()));
+        language.setRegionIndex(quint64(leadingInteger(params.value(QStringLiteral("areaFlag"))).value_or(0)));
 }
 
 void AppRequests::clearnCachAlet()

@@ -179,6 +179,8 @@ TEST_F(AppRequestsTest, SetAppSettingChangesWhatItNames)
         { "app/setAppSetting?autoStart=true", {}, "zh", 0, { true }, true, 1 },
         { "app/setAppSetting?autoStart=false", {}, "zh", 0, { false }, false, 1 },
         { "app/setAppSetting?areaFlag=3", {}, "zh", 0, {}, false, 3 },
+        { "app/setAppSetting?areaFlag=2x", {}, "zh", 0, {}, false, 2 },
+        { "app/setAppSetting?areaFlag=x", {}, "zh", 0, {}, false, 0 },
         { "app/setAppSetting?lang=cht", {}, "cht", 1, {}, false, 1 },
         { "app/setAppSetting?lang=spa", offered, "spa", 1, {}, false, 1 },
         { "app/setAppSetting?lang=cht", offered, "zh", 0, {}, false, 1 },
