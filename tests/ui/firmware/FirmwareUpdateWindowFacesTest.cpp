@@ -12,6 +12,7 @@
 #include "tests/device/protocol/NullParserNeighbours.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/X11Windows.h"
+#include "tests/ui/firmware/FakeLinksFirmwareStack.h"
 #include "tests/ui/firmware/FirmwareWindowRig.h"
 #include "ui/firmware/AppUpdateWindowController.h"
 
@@ -71,7 +72,7 @@ void expectNothingClipped(const QWidget &window)
 
 // The window over fakes at the device's edge, in the interface language of `language`,
 // read from the shipped string tables.
-class FirmwareUpdateWindowFaces : public ::testing::Test
+class FirmwareUpdateWindowFaces : public ::testing::Test, protected testsupport::FakeLinksFirmwareStack
 {
 protected:
     void SetUp() override
@@ -118,19 +119,8 @@ protected:
         EXPECT_TRUE(window().grab().save(folder + QStringLiteral("/firmware-window-%1.png").arg(name)));
     }
 
-    FirmwareWindowRig rig;
     LocalizedStringTables tables { AppPaths::resourceDirectory() };
     QString language = QStringLiteral("zh-Hans");
-    RVUserInfoData session;
-    platform::FakeHidBackend hid;
-    QList<QJsonObject> pidList;
-    testsupport::NullParserNeighbours nulls;
-    ConnectionDataManager parser { nulls.around(session, &usb) };
-    UsbManager usb { { .backend = hid, .parser = parser, .session = session, .pidList = pidList } };
-    platform::FakeBleCentral central;
-    BluetoothManager bluetoothManager { parser };
-    BluetoothService bluetooth { central, bluetoothManager, session };
-    OTAManagerTest engine { { .usb = usb, .ble = bluetooth, .settings = ServiceSettings::shared() } };
     std::unique_ptr<AppUpdateWindowController> controller;
 };
 

@@ -9,6 +9,7 @@
 #include "tests/device/firmware/ScriptedFlashDevice.h"
 #include "tests/device/protocol/NullParserNeighbours.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/ui/firmware/FakeLinksFirmwareStack.h"
 #include "tests/ui/firmware/FirmwareWindowRig.h"
 #include "ui/firmware/AppUpdateWindowController.h"
 
@@ -28,7 +29,7 @@ using testsupport::markedImage;
 const QString kLoaderPath = QStringLiteral("/dev/hidraw9");
 
 // The window over a scripted USB loader whose frames the test reads and answers.
-class FirmwareUpdateWindowOffers : public ::testing::Test
+class FirmwareUpdateWindowOffers : public ::testing::Test, protected testsupport::FakeLinksFirmwareStack
 {
 protected:
     void SetUp() override
@@ -69,17 +70,6 @@ protected:
 
     qsizetype loaderWrites() const { return hid.writes.size(); }
 
-    FirmwareWindowRig rig;
-    RVUserInfoData session;
-    platform::FakeHidBackend hid;
-    QList<QJsonObject> pidList;
-    testsupport::NullParserNeighbours nulls;
-    ConnectionDataManager parser { nulls.around(session, &usb) };
-    UsbManager usb { { .backend = hid, .parser = parser, .session = session, .pidList = pidList } };
-    platform::FakeBleCentral central;
-    BluetoothManager bluetoothManager { parser };
-    BluetoothService bluetooth { central, bluetoothManager, session };
-    OTAManagerTest engine { { .usb = usb, .ble = bluetooth, .settings = ServiceSettings::shared() } };
     std::unique_ptr<AppUpdateWindowController> controller
         = std::make_unique<AppUpdateWindowController>(AppUpdateWindowController::Collaborators { .engine = engine,
             .usb = usb,
