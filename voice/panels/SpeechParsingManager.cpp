@@ -6,6 +6,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/SpeechSynthesizer.h"
 #include "ui/RVToastManager.h"
+#include "ui/kit/DraggableWindow.h"
 #include "voice/panels/LanguagePopUp.h"
 #include "voice/panels/SpeechPanelFrame.h"
 #include "voice/ports/TextActions.h"
@@ -14,7 +15,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -36,50 +36,11 @@ constexpr double SpeakingRate = 0.5;
 constexpr double SpeakingPitch = 1.0;
 constexpr double SpeakingVolume = 1.0;
 
-// A borderless floating panel that shows without taking the keyboard. It has no title
-// bar, so a drag on its background (what no control takes) moves it.
-class PanelWindow : public QWidget
-{
-public:
-    PanelWindow()
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    {
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton) {
-            QWidget::mousePressEvent(event);
-            return;
-        }
-        m_dragOffset = event->globalPosition().toPoint() - pos();
-        event->accept();
-    }
-
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (!m_dragOffset || !(event->buttons() & Qt::LeftButton)) {
-            QWidget::mouseMoveEvent(event);
-            return;
-        }
-        move(event->globalPosition().toPoint() - *m_dragOffset);
-        event->accept();
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        m_dragOffset.reset();
-        QWidget::mouseReleaseEvent(event);
-    }
-
-private:
-    std::optional<QPoint> m_dragOffset;
-};
-
+// A borderless floating panel that shows without taking the keyboard; it has no title
+// bar, so a drag on its background moves it.
 std::unique_ptr<QWidget> makePanelWindow()
 {
-    auto window = std::make_unique<PanelWindow>();
+    auto window = std::make_unique<DraggableWindow>(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setObjectName(QStringLiteral("SpeechParsingManager"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_TranslucentBackground);
