@@ -1,5 +1,7 @@
 #include "home/window/HomeImages.h"
 
+#include "ui/kit/DrawnPixmap.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -133,12 +135,5 @@ QPixmap HomeImages::named(const QString &name, QSize size)
     const auto draw = drawingOf(name);
     if (!draw || size.isEmpty())
         return {};
-    constexpr qreal Scale = 2;
-    QPixmap pixmap(size * Scale);
-    pixmap.setDevicePixelRatio(Scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    return pixmap;
+    return drawnPixmap(size, [&](QPainter &painter) { draw(painter, QRectF(QPointF(0, 0), QSizeF(size))); });
 }

@@ -1,5 +1,7 @@
 #include "voice/panels/SpeechPanelImages.h"
 
+#include "ui/kit/DrawnPixmap.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -76,14 +78,9 @@ QPixmap SpeechPanelImages::named(const QString &name, QSize size)
     const auto draw = drawingOf(name);
     if (!draw || size.isEmpty())
         return {};
-    constexpr qreal Scale = 2;
-    QPixmap pixmap(size * Scale);
-    pixmap.setDevicePixelRatio(Scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = std::min(size.width(), size.height());
-    painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
-    draw(painter, side);
-    return pixmap;
+    return drawnPixmap(size, [&](QPainter &painter) {
+        const qreal side = std::min(size.width(), size.height());
+        painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
+        draw(painter, side);
+    });
 }
