@@ -49,6 +49,9 @@ packages=(
     pulseaudio pulseaudio-utils
     # the main window's web pages (QtWebEngine) and the pages' bridge (QtWebChannel)
     qt6-webengine-dev qt6-webchannel-dev
+    # the pages' Chinese and Japanese texts (their font stack names Noto Sans CJK), also in
+    # the screenshots that the page tests leave
+    fonts-noto-cjk
     # the speech panel reads texts aloud: Qt's text to speech and its flite engine (no daemon)
     qt6-speech-dev qt6-speech-flite-plugin
     # the speech engines' web sockets (iFlytek dictation, AIUI) and, in tests, their local peers

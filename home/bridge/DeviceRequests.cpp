@@ -68,6 +68,8 @@ QJsonObject DeviceRequests::getProductInfo() const
         { QStringLiteral("customMenu"), config.getCustomMenu() },
         { QStringLiteral("settingMenu"), config.getSettingMenu() },
         { QStringLiteral("disableFunctions"), QStringLiteral("function_search_auto_set") },
+        // The settings page offers the tab editing only where the model allows it.
+        { QStringLiteral("showHiddenTab"), config.showHiddenTab() },
     };
 }
 

@@ -3,6 +3,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
 class ScriptHost;
 
 // One page of the main window: a view that loads an address and runs the usage events.
@@ -16,6 +18,8 @@ public:
     // The address asked for last.
     virtual QUrl pageUrl() const = 0;
     virtual ScriptHost &scriptHost() = 0;
+    // The page's navigations to addresses for which takeover answers true do not load here.
+    virtual void setNavigationTakeover(std::function<bool(const QUrl &)> takeover) = 0;
 };
 
 // Makes the main window's page containers.

@@ -33,8 +33,15 @@ HomeBasePage::HomeBasePage(const HomeWebContext &context, QObject *parent)
     });
 }
 
-bool HomeBasePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
+void HomeBasePage::setNavigationTakeover(std::function<bool(const QUrl &)> takeover)
 {
+    m_takeover = std::move(takeover);
+}
+
+bool HomeBasePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
+{
+    if (isMainFrame && m_takeover && m_takeover(url))
+        return false;
     const QString address = url.toString(QUrl::FullyEncoded);
     switch (m_context.rules.decide(address)) {
     case NavigationRules::Action::ReadBlob:

@@ -2,6 +2,8 @@
 
 #include <QWebEnginePage>
 
+#include <functional>
+
 struct HomeWebContext;
 
 // The page of a web view: applies the navigation rules, keeps new windows in this page,
@@ -10,6 +12,10 @@ class HomeBasePage : public QWebEnginePage
 {
 public:
     HomeBasePage(const HomeWebContext &context, QObject *parent);
+
+    // A main-frame navigation for which takeover answers true is not loaded here: the owner
+    // has dealt with it.
+    void setNavigationTakeover(std::function<bool(const QUrl &)> takeover);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -21,4 +27,5 @@ private:
     void openRequestedWindowHere(const QUrl &url);
 
     const HomeWebContext &m_context;
+    std::function<bool(const QUrl &)> m_takeover;
 };

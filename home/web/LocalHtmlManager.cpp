@@ -4,6 +4,7 @@
 #include "base/util/SharedInstance.h"
 #include "device/config/DeviceConfigManger.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace
@@ -69,6 +70,13 @@ QUrl LocalHtmlManager::noDevicePaths() const
     const QUrl url = pageUrl(CommonPackage, QStringLiteral("/noDevice"));
     AppLog("noDevice url == %s", qUtf8Printable(url.toString()));
     return url;
+}
+
+bool LocalHtmlManager::isSettingsPage(const QUrl &url) const
+{
+    const QString page = indexPath(CommonPackage);
+    return url.isLocalFile() && !page.isEmpty() && QDir::cleanPath(url.toLocalFile()) == page
+        && url.fragment() == QLatin1String("/settings");
 }
 
 QString LocalHtmlManager::devicePaths() const

@@ -21,6 +21,8 @@ public:
     QUrl deviceUrl(uint index) const;
     // The common package's "/noDevice" page.
     QUrl noDevicePaths() const;
+    // Whether the address is the common package's "/settings" page.
+    bool isSettingsPage(const QUrl &url) const;
     // The device home page's "#/device" address as text.
     QString devicePaths() const;
 

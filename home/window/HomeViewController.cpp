@@ -177,10 +177,22 @@ void HomeViewController::placeContainer(QWidget *container) const
 PageContainer *HomeViewController::addContainer()
 {
     PageContainer *container = m_neighbours.containers.makePageContainer(m_pageArea);
+    container->setNavigationTakeover([this](const QUrl &url) { return openSettingsInTheirWindow(url); });
     placeContainer(container);
     container->show();
     container->raise();
     return container;
+}
+
+// The settings page has no way back to a tab's page, which no one would load again.
+bool HomeViewController::openSettingsInTheirWindow(const QUrl &url)
+{
+    if (!m_neighbours.pages.isSettingsPage(url))
+        return false;
+    // Not inside the engine's decision on the navigation.
+    QMetaObject::invokeMethod(
+        this, [this] { menuOperationWith(HomeMenuView::SettingTag); }, Qt::QueuedConnection);
+    return true;
 }
 
 HomeMenuView &HomeViewController::menuView()

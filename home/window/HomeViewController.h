@@ -109,6 +109,8 @@ private:
     void setSubViews();
     void addNotification();
     PageContainer *addContainer();
+    // Our settings page, asked for by a page of the main window, opens in the settings window.
+    bool openSettingsInTheirWindow(const QUrl &url);
     void placeContainer(QWidget *container) const;
     QUrl tabAddress(const QString &url, const QString &encryptParam) const;
     void devicesJoined(quint64 arrival);

@@ -1,5 +1,6 @@
 #include "home/window/WebPageContainers.h"
 
+#include "home/web/HomeBasePage.h"
 #include "home/web/HomeBaseWebView.h"
 
 #include <QVBoxLayout>
@@ -22,6 +23,11 @@ void WebPageContainer::loadPage(const QUrl &url, int timeoutMs)
 ScriptHost &WebPageContainer::scriptHost()
 {
     return m_content->webView().scriptHost();
+}
+
+void WebPageContainer::setNavigationTakeover(std::function<bool(const QUrl &)> takeover)
+{
+    m_content->webView().homePage().setNavigationTakeover(std::move(takeover));
 }
 
 WebPageContainers::WebPageContainers(const HomeContentView::Neighbours &neighbours)

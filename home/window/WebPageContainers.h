@@ -14,6 +14,7 @@ public:
     void loadPage(const QUrl &url, int timeoutMs) override;
     QUrl pageUrl() const override { return m_url; }
     ScriptHost &scriptHost() override;
+    void setNavigationTakeover(std::function<bool(const QUrl &)> takeover) override;
 
     HomeContentView &contentView() const { return *m_content; }
 

@@ -8,6 +8,14 @@
     return el('a', { class: 'back', href: '#/settings', t: 'back_to_settings', id: 'back' });
   }
 
+  /* A flag as the application may send it. */
+  function isTrue(value) { return value === true || value === 1 || value === '1' || value === 'true'; }
+
+  /* Whether the serial-number answer names a mouse. */
+  function hasMouse(serial) {
+    return !!serial && (Number(serial.model) > 0 || String(serial.serialNum || '') !== '');
+  }
+
   /* Loads data for a block and renders it, with a retry when the application does not answer. */
   function loadInto(container, load, render) {
     Kit.clear(container);
@@ -33,8 +41,14 @@
     var body = el('div', { class: 'page-body', id: 'settings-body' });
     root.appendChild(body);
     loadInto(body, function () {
-      return Promise.all([Kit.ask('app/appSetting'), Kit.ask('app/userArea').catch(function () { return []; })]);
-    }, function (values) { renderSettings(body, values[0] || {}, values[1] || []); });
+      return Promise.all([Kit.ask('app/appSetting'), Kit.ask('app/userArea').catch(function () { return []; }),
+        Kit.ask('device/productInfo').catch(function () { return {}; }),
+        Kit.ask('device/serialNum').catch(function () { return {}; })]);
+    }, function (values) {
+      /* Tabs are edited for the connected mouse, and only where its model allows it. */
+      var editsTabs = isTrue((values[2] || {}).showHiddenTab) && hasMouse(values[3]);
+      renderSettings(body, values[0] || {}, values[1] || [], editsTabs);
+    });
   }
 
   /* The application's own interface languages, offered while the maker's list has not arrived. */
@@ -42,7 +56,7 @@
     { lang: 'en', langName: 'English' }, { lang: 'jp', langName: '日本語' }, { lang: 'vie', langName: 'Tiếng Việt' },
     { lang: 'spa', langName: 'Español' }];
 
-  function renderSettings(body, setting, areas) {
+  function renderSettings(body, setting, areas, editsTabs) {
     body.className = 'page';
     var offered = (setting.langList && setting.langList.length) ? setting.langList : shippedLanguages;
     var languages = offered.map(function (entry) {
@@ -61,17 +75,19 @@
       Kit.row({ titleKey: 'launch_at_login', subtitleKey: 'launch_at_login_hint',
         control: Kit.toggle('auto-start', setting.isAutoStart, function (checked) {
           Kit.request('app/setAppSetting?autoStart=' + (checked ? 'true' : 'false'));
-        }) })
+        }) }),
+      editsTabs ? Kit.linkRow('web_tabs', 'web_tabs_intro', '#/navTab', 'link-navtab') : null
     ], 'group-general');
 
     var cacheStatus = Kit.statusLine('cache-status');
     var updateStatus = Kit.statusLine('update-status');
+    var offersUpdate = !isTrue(setting.isHiddenUpdate);
     var exportStatus = Kit.statusLine('export-status');
     var data = Kit.group('data_and_updates', [
-      Kit.row({ titleKey: 'version', subtitle: setting.version || '', below: updateStatus,
-        control: Kit.button('check_updates', function () {
+      Kit.row({ titleKey: 'version', subtitle: setting.version || '', below: offersUpdate ? updateStatus : null,
+        control: offersUpdate ? Kit.button('check_updates', function () {
           Kit.runWithStatus(updateStatus, 'operation/checkUpdate', 'update_checked', { timeoutMs: 60000 });
-        }, '', 'check-update') }),
+        }, '', 'check-update') : null }),
       Kit.row({ titleKey: 'clear_cache', subtitleKey: 'clear_cache_hint', below: cacheStatus,
         control: Kit.button('clear', function () {
           Kit.runWithStatus(cacheStatus, 'app/setAppSetting?cleanCache=1', 'cache_cleared');
@@ -192,7 +208,7 @@
   /* ---- /navTab ---- */
 
   function navTabPage(root) {
-    root.appendChild(Kit.header('web_tabs', 'web_tabs_intro'));
+    root.appendChild(Kit.header('web_tabs', 'web_tabs_intro', { below: backLink() }));
     var body = el('div', { class: 'page' });
     root.appendChild(body);
     loadInto(body, function () { return Kit.ask('operation/aiPageList'); }, function (list) {
@@ -283,13 +299,24 @@
 
   function noDevicePage(root) {
     var status = Kit.statusLine('search-status');
+    /* The search only re-reads the mouse the application knows; what it found is shown once it answered. */
+    var search = Kit.button('search_again', function () {
+      search.disabled = true;
+      Kit.showStatus(status, 'busy', 'searching');
+      Kit.request('operation/btnSearchDevice').then(function () { return Kit.ask('device/serialNum'); })
+        .then(function (serial) {
+          var found = hasMouse(serial);
+          Kit.showStatus(status, found ? 'ok' : 'warn', found ? 'mouse_found' : 'mouse_not_found');
+        }, function (error) {
+          Kit.showStatus(status, 'error', error && error.message === 'no-bridge' ? 'no_bridge' : 'no_answer');
+        })
+        .then(function () { search.disabled = false; });
+    }, 'primary', 'search-device');
     root.appendChild(el('div', { class: 'page' }, el('div', { class: 'box hero', id: 'no-device' },
       Kit.icon('mouse', 72),
       el('h1', { t: 'no_device_title' }),
       el('p', { t: 'no_device_text' }),
-      Kit.button('search_again', function () {
-        Kit.runWithStatus(status, 'operation/btnSearchDevice', 'searching');
-      }, 'primary', 'search-device'),
+      search,
       status)));
   }
 

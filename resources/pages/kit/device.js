@@ -56,8 +56,8 @@
     loadThen(page, function () {
       return Promise.all([Kit.ask('device/productInfo'), Kit.ask('device/deviceSetting'),
         optional('device/mouse/hardwareSetting'), optional('device/mouse/dpiConfig'),
-        optional('device/getBatteryValue'), optional('device/getIsFirstOpenedStatus'),
-        optional('device/deviceToken'), optional('device/checkDeStatus'), optional('device/productInfo/v2')]);
+        optional('device/getBatteryValue'), optional('device/deviceToken'), optional('device/checkDeStatus'),
+        optional('device/productInfo/v2')]);
     }, function (values) { render(page, mode, values); });
   }
 
@@ -67,15 +67,10 @@
     var hardware = values[2] || {};
     var dpiLevels = Array.isArray(values[3]) ? values[3] : [];
     var battery = values[4] || {};
-    var first = values[5] || {};
-    var token = values[6] || {};
+    var token = values[5] || {};
     Kit.setAccent(product.backgroundColor || product.aiThemeColor);
 
     page.appendChild(deviceHeader(product, hardware, battery, token, mode));
-    if (Number(first.isFirstOpened) === 1) {
-      page.appendChild(el('div', { class: 'box row', id: 'welcome' }, el('div', { class: 'label' },
-        el('div', { class: 'title', t: 'welcome_title' }), el('div', { class: 'sub', t: 'welcome_text' }))));
-    }
     page.appendChild(keysGroup(mode, product, settings));
     page.appendChild(voiceGroup(settings));
     page.appendChild(translationGroup(settings));
@@ -83,7 +78,7 @@
     page.appendChild(searchGroup(settings));
     page.appendChild(pointerGroup(hardware, dpiLevels));
     page.appendChild(commandsGroup());
-    page.appendChild(deviceGroup());
+    page.appendChild(settingsGroup());
   }
 
   function deviceHeader(product, hardware, battery, token, mode) {
@@ -320,18 +315,10 @@
       el('div', { class: 'box' }, list));
   }
 
-  function deviceGroup() {
-    var status = Kit.statusLine('firmware-status');
-    return Kit.group('device', [
-      Kit.row({ titleKey: 'firmware', subtitleKey: 'firmware_hint', below: status,
-        control: Kit.button('upgrade', function () {
-          Kit.runWithStatus(status, 'operation/upgradeFirmware', 'upgrade_requested');
-        }, '', 'upgrade-firmware') }),
-      el('a', { class: 'row link', href: '../common/index.html#/settings', id: 'link-settings' },
-        el('div', { class: 'label' }, el('div', { class: 'title', t: 'software_settings' }),
-          el('div', { class: 'sub', t: 'settings_intro' })),
-        el('span', { class: 'chevron', 'aria-hidden': 'true', text: '›' }))
-    ], 'group-device');
+  /* The main window opens our settings page in the settings window, not in this tab. */
+  function settingsGroup() {
+    return Kit.group(null, [Kit.linkRow('software_settings', 'settings_intro', '../common/index.html#/settings',
+      'link-settings')], 'group-settings');
   }
 
   window.DeviceHome = { start: start };

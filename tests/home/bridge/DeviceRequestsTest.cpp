@@ -8,6 +8,7 @@
 #include "base/storage/UserDefaults.h"
 #include "base/util/NotificationCenter.h"
 #include "device/ble/BleServiceUuid.h"
+#include "device/config/CloudDeviceModel.h"
 #include "device/config/CloudFileManager.h"
 #include "device/config/DeviceConfigManger.h"
 #include "device/config/MKeyManager.h"
@@ -426,14 +427,14 @@ TEST_F(DeviceRequestsTest, TheSerialNumberIsTheCodeOfModel2185Only)
 TEST_F(DeviceRequestsTest, ProductInformationComesFromTheModelsConfiguration)
 {
     const QJsonObject product = data(QStringLiteral("device/productInfo")).toObject();
-    EXPECT_EQ(product.size(), 15);
+    EXPECT_EQ(product.size(), 16);
     EXPECT_EQ(product.value(QLatin1String("brandImage")), config.getDeviceBrandImageBase64Str());
     EXPECT_FALSE(config.getDeviceBrandImageBase64Str().isEmpty());
     const QJsonObject expected = json(R"({"productDesc1":"A fixture mouse","userManual":"https://manual.invalid/thirty",
         "mKeyShortClick":true,"mKeyGoogleEngine":false,"isFirstOpened":true,"hasGuidePage":1,
         "backgroundColor":"12AB34","aiThemeColor":"12AB34","appName":"Morva AI","hiddenMenu":"voice_search",
         "customMenu":"my_device,voice_typing","settingMenu":"settings,feedback",
-        "disableFunctions":"function_search_auto_set"})")
+        "disableFunctions":"function_search_auto_set","showHiddenTab":false})")
                                      .toObject();
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(product.value(it.key()), it.value()) << qPrintable(it.key() + " " + text(product.value(it.key())));
@@ -450,6 +451,20 @@ TEST_F(DeviceRequestsTest, ProductInformationComesFromTheModelsConfiguration)
         json(
             R"({"uiSetting":{"a":1},"userSetting":"","driverSetting":"","others":"x","uiPages":"","isFirstOpened":false})"));
     EXPECT_EQ(data(QStringLiteral("device/getIsFirstOpenedStatus")), json(R"({"isFirstOpened":0})"));
+}
+
+// The settings page offers the tab editing by this: the cloud configuration's switch when
+// one is held, else the built-in one.
+TEST_F(DeviceRequestsTest, ProductInformationSaysWhetherTheUserMayEditTheTabs)
+{
+    const auto editable = [&] {
+        return text(data(QStringLiteral("device/productInfo")).toObject().value(QLatin1String("showHiddenTab")))
+            .toStdString();
+    };
+    EXPECT_EQ(editable(), "false");
+    session.setDeviceModel(std::make_shared<CloudDeviceModel>(
+        CloudDeviceModel::fromJson(json(R"({"driverSetting":{"showHiddenTab":true}})").toObject())));
+    EXPECT_EQ(editable(), "true");
 }
 
 TEST_F(DeviceRequestsTest, OnlyListedPicturesAreServed)

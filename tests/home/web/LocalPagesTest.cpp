@@ -55,6 +55,33 @@ TEST(LocalPages, TheDeviceHomePageFollowsTheButtonConfigurations)
     EXPECT_TRUE(current.localPages.devicePaths().endsWith(QStringLiteral("/deskloom_new/index.html#/device")));
 }
 
+TEST(LocalPages, OnlyTheCommonSettingsRouteIsTheSettingsPage)
+{
+    testsupport::WebScene scene;
+    const LocalHtmlManager &pages = scene.localPages;
+    const QUrl settings = pages.deviceUrl(1);
+    const struct {
+        const char *what;
+        QUrl url;
+        bool isSettings;
+    } cases[] = {
+        { "the settings page", settings, true },
+        { "the device page's relative link",
+            pages.deviceUrl(0).resolved(QUrl(QStringLiteral("../common/index.html#/settings"))), true },
+        { "another route", pages.deviceUrl(2), false },
+        { "no route", pages.deviceUrl(7), false },
+        { "the device page", pages.deviceUrl(0), false },
+        { "a longer route", QUrl(settings.toString() + QStringLiteral("/more")), false },
+        { "the same path on the web",
+            QUrl(QStringLiteral("https://pages.invalid") + settings.path() + QStringLiteral("#/settings")), false },
+    };
+    for (const auto &[what, url, isSettings] : cases)
+        EXPECT_EQ(pages.isSettingsPage(url), isSettings) << what << " " << url.toString().toStdString();
+
+    LocalHtmlManager empty(scene.config, testsupport::makeTemporaryFolder(QStringLiteral("no-pages")));
+    EXPECT_FALSE(empty.isSettingsPage(empty.deviceUrl(1)));
+}
+
 TEST(LocalPages, AMissingPackageGivesAnAddressWithoutAPath)
 {
     testsupport::WebScene scene;

@@ -72,6 +72,7 @@ QString pageBridgeStubScript()
 {
     return QStringLiteral(R"JS((function () {
   var canned = %1;
+  window.__answers = canned;
   var asynchronous = ['operation/openDialog', 'voiceSearch/deleteKeyWord'];
   window.__requests = [];
   window.__saved = [];

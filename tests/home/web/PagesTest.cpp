@@ -47,6 +47,30 @@ protected:
             << package.toStdString() << " " << route.toStdString();
     }
 
+    // Opens the page as a new document, so that it asks its first requests again.
+    void reopen(const QString &package, const QString &route, const QString &marker)
+    {
+        ASSERT_TRUE(web.load(QUrl(QStringLiteral("data:text/html,"))));
+        open(package, route, marker);
+    }
+
+    // In the pages opened from now on, the entries of the JSON object patch replace those of
+    // the stub's answer for path.
+    void patchAnswer(const QString &path, const QString &patch)
+    {
+        const QString name = QStringLiteral("answer ") + path;
+        QWebEngineScriptCollection &scripts = web.view().homePage().scripts();
+        for (const QWebEngineScript &earlier : scripts.find(name))
+            scripts.remove(earlier);
+        QWebEngineScript script;
+        script.setName(name);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setSourceCode(QStringLiteral("window.__answers[%1] = Object.assign({}, window.__answers[%1], %2);")
+                                 .arg(quoted(path), patch));
+        scripts.insert(script);
+    }
+
     static QString quoted(const QString &text)
     {
         const QByteArray json = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
@@ -91,9 +115,21 @@ protected:
         EXPECT_TRUE(web.view().grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
+    // The page as it is, in English and light, then in Simplified Chinese and dark.
+    void screenshotLightAndDark(const QString &name)
+    {
+        web.run(QStringLiteral("setLang('en-US')"));
+        screenshot(name + QStringLiteral("-en-US"));
+        web.run(QStringLiteral("setLang('zh'); document.documentElement.classList.add('dark')"));
+        screenshot(name + QStringLiteral("-zh-dark"));
+        web.run(QStringLiteral("document.documentElement.classList.remove('dark')"));
+    }
+
     testsupport::WebScene scene;
     testsupport::WebViewHarness web { scene };
 };
+
+const QString NoMouse = QStringLiteral(R"({"model": 0, "serialNum": "", "firmwareVer": ""})");
 
 struct RouteCase {
     const char *package;
@@ -174,6 +210,85 @@ TEST_F(ShippedPages, TheSettingsPageLinksToSupportAndFeedback)
     EXPECT_TRUE(web.waitFor(QStringLiteral("document.querySelector('#send-feedback')")));
 }
 
+TEST_F(ShippedPages, CheckForUpdatesIsOfferedOnlyWhenTheApplicationDoesNotHideIt)
+{
+    const struct {
+        const char *isHiddenUpdate;
+        bool offered;
+    } cases[] = { { "true", false }, { "false", true } };
+    for (const auto &[isHiddenUpdate, offered] : cases) {
+        SCOPED_TRACE(isHiddenUpdate);
+        patchAnswer(QStringLiteral("app/appSetting"),
+            QStringLiteral(R"({"isHiddenUpdate": %1})").arg(QLatin1String(isHiddenUpdate)));
+        reopen(QStringLiteral("common"), QStringLiteral("/settings"), QStringLiteral("#group-diagnosis"));
+        EXPECT_TRUE(
+            web.run(QStringLiteral("document.getElementById('group-data').textContent.indexOf('1.4.0 (140)') >= 0"))
+                .toBool());
+        EXPECT_EQ(web.run(QStringLiteral("!!document.getElementById('check-update')")).toBool(), offered);
+        if (offered)
+            expectRequest(click("#check-update"), "operation/checkUpdate");
+    }
+}
+
+// The tabs are edited for the connected mouse, where its model allows it; the tabs page
+// leads back to the settings.
+TEST_F(ShippedPages, TheSettingsPageLeadsToTheTabsWhereTheModelAllowsEditingThem)
+{
+    const struct {
+        const char *what;
+        const char *product;
+        QString serial;
+        bool offered;
+    } cases[] = {
+        { "a model with fixed tabs", R"({"showHiddenTab": false})", QStringLiteral("{}"), false },
+        { "no mouse", R"({"showHiddenTab": true})", NoMouse, false },
+        { "a model with editable tabs", R"({"showHiddenTab": true})", QStringLiteral("{}"), true },
+    };
+    for (const auto &[what, product, serial, offered] : cases) {
+        SCOPED_TRACE(what);
+        patchAnswer(QStringLiteral("device/productInfo"), QString::fromUtf8(product));
+        patchAnswer(QStringLiteral("device/serialNum"), serial);
+        reopen(QStringLiteral("common"), QStringLiteral("/settings"), QStringLiteral("#group-diagnosis"));
+        EXPECT_EQ(web.run(QStringLiteral("!!document.getElementById('link-navtab')")).toBool(), offered);
+        if (!offered)
+            continue;
+        screenshotLightAndDark(QStringLiteral("settings-with-tabs"));
+        web.run(click("#link-navtab"));
+        ASSERT_TRUE(web.waitFor(QStringLiteral("document.querySelector('#tab-list .list-item')")));
+        EXPECT_TRUE(requests().contains(QStringLiteral("operation/aiPageList")));
+        screenshotLightAndDark(QStringLiteral("navTab-from-settings"));
+        web.run(click("#back"));
+        EXPECT_TRUE(web.waitFor(QStringLiteral("document.querySelector('#group-diagnosis')")));
+    }
+}
+
+// The search only re-reads the mouse the application knows, so the page says what it
+// found rather than that it is searching.
+TEST_F(ShippedPages, SearchAgainEndsInWhatTheApplicationFound)
+{
+    const struct {
+        const char *what;
+        QString serial;
+        const char *result;
+    } cases[] = {
+        { "a mouse", QStringLiteral("{}"), "mouse_found" },
+        { "no mouse", NoMouse, "mouse_not_found" },
+    };
+    for (const auto &[what, serial, result] : cases) {
+        SCOPED_TRACE(what);
+        patchAnswer(QStringLiteral("device/serialNum"), serial);
+        reopen(QStringLiteral("common"), QStringLiteral("/noDevice"), QStringLiteral("#no-device"));
+        expectRequest(click("#search-device"), "operation/btnSearchDevice");
+        EXPECT_TRUE(web.waitFor(QStringLiteral("(function(){var s=document.querySelector('#search-status [data-t]');"
+                                               "return !!s && s.dataset.t === %1;})()")
+                                    .arg(quoted(QString::fromUtf8(result)))))
+            << web.run(QStringLiteral("document.getElementById('search-status').textContent")).toString().toStdString();
+        EXPECT_GT(requests().lastIndexOf(QStringLiteral("device/serialNum")),
+            requests().indexOf(QStringLiteral("operation/btnSearchDevice")));
+        screenshotLightAndDark(QStringLiteral("noDevice-%1").arg(QString::fromUtf8(result)));
+    }
+}
+
 struct ActionCase {
     const char *what;
     QString action;
@@ -187,7 +302,6 @@ TEST_F(ShippedPages, SettingsControlsPostTheirRequests)
         { "language", choose("#language", "ja"), "app/setAppSetting?lang=ja" },
         { "region", choose("#region", "2"), "app/setAppSetting?areaFlag=2" },
         { "start at login", click("#auto-start"), "app/setAppSetting?autoStart=true" },
-        { "update", click("#check-update"), "operation/checkUpdate" },
         { "cache", click("#clear-cache"), "app/setAppSetting?cleanCache=1" },
         { "log", click("#export-logs"), "app/exportLogs" },
         { "documents", click("#open-path"), "operation/openPath" },
@@ -280,7 +394,6 @@ TEST_F(ShippedPages, DeviceHomeControlsPostTheirRequests)
         { "DPI", choose("#dpi", "1600"), "device/mouse/setHardwareSetting?dpi=1600" },
         { "download address", click("#enable-open-url"), "device/mouse/setHardwareSetting?enableOpenUrl=true" },
         { "file", click("#choose-file"), "operation/openDialog" },
-        { "firmware", click("#upgrade-firmware"), "operation/upgradeFirmware" },
         { "delete command", click("#delete-1700000000"), "voiceSearch/deleteKeyWord?id=1700000000" },
     };
     for (const auto &[what, action, request] : cases) {
@@ -307,6 +420,26 @@ TEST_F(ShippedPages, DeviceHomeControlsPostTheirRequests)
     expectRequest(click("#dialog-confirm"),
         "voiceSearch/editKeyWord?id=1700000000&keyword=diary&keywordType=0&keywordTypeDesc=文件&content="
         "/home/user/notes.txt");
+}
+
+// Requests that nothing in the application acts on.
+const char *const UnheededRequests[] = { "operation/upgradeFirmware" };
+
+// No control sends what the application ignores, and nothing waits for an answer the
+// application never gives (it always answers the first-open status with 0).
+TEST_F(ShippedPages, TheDevicePagesPromiseNothingTheApplicationNeverDoes)
+{
+    patchAnswer(QStringLiteral("device/getIsFirstOpenedStatus"), QStringLiteral(R"({"isFirstOpened": 1})"));
+    for (const char *package : { "deskloom_new", "deskloom_old" }) {
+        SCOPED_TRACE(package);
+        reopen(QString::fromUtf8(package), QString(), QStringLiteral("#group-commands .list-item"));
+        EXPECT_FALSE(web.run(QStringLiteral("!!document.getElementById('welcome')")).toBool());
+        web.run(QStringLiteral("window.scrollTo(0, document.body.scrollHeight)"));
+        screenshotLightAndDark(QString::fromUtf8(package) + QStringLiteral("-end"));
+        web.run(QStringLiteral("document.querySelectorAll('button').forEach(function (b) { b.click(); })"));
+        for (const char *request : UnheededRequests)
+            EXPECT_FALSE(requests().contains(QString::fromUtf8(request))) << request;
+    }
 }
 
 TEST_F(ShippedPages, TheDevicePageShowsTheBatteryItIsGiven)

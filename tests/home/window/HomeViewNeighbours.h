@@ -41,6 +41,7 @@ public:
     }
     QUrl pageUrl() const override { return m_url; }
     ScriptHost &scriptHost() override { return *m_host; }
+    void setNavigationTakeover(std::function<bool(const QUrl &)>) override { }
 
     int requestedTimeoutMs = -1;
 
