@@ -1,10 +1,13 @@
 #include "app/shell/ApplicationRoot.h"
 #include "platform/PlatformServices.h"
+#include "platform/fake/FakeAudioInput.h"
+#include "platform/fake/FakeHidBackend.h"
 #include "platform/linux/ClipboardPasteboard.h"
 #include "platform/linux/PocketSphinxDecoder.h"
 #include "platform/linux/PocketSphinxRecognizer.h"
 #include "platform/linux/X11KeySynth.h"
 #include "tests/device/protocol/SbcSineFixtures.h"
+#include "tests/device/usb/UsbLinkHarness.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/ReportFixtures.h"
 #include "tests/support/ScopedSettings.h"
@@ -13,17 +16,33 @@
 #include "tests/voice/engines/SpokenFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace
 {
 
 using testsupport::processEventsUntil;
 using testsupport::reportFixture;
+
+// A USB mouse's interfaces; each output report written to one is kept with what the
+// clipboard held at that moment.
+class ClipboardWatchingHid : public platform::FakeHidBackend
+{
+public:
+    bool writeOutputReport(const QString &path, const QByteArray &report) override
+    {
+        clipboardAtWrites << QGuiApplication::clipboard()->text();
+        return FakeHidBackend::writeOutputReport(path, report);
+    }
+
+    QStringList clipboardAtWrites;
+};
 
 // The application's objects with the real clipboard, keystrokes and offline recogniser on
 // the test's X server; the rest of the desktop is fake. A Bluetooth LE mouse holds its voice
@@ -46,6 +65,7 @@ protected:
         platform.pasteboard = std::make_unique<platform::ClipboardPasteboard>();
         platform.speechRecognizer
             = std::make_unique<platform::PocketSphinxRecognizer>(platform::PocketSphinxDecoder::standardModelFolder());
+        platform.hid = std::make_unique<ClipboardWatchingHid>();
         const QString folder = testsupport::makeTemporaryFolder(QStringLiteral("root"));
         root.emplace(platform,
             ApplicationRoot::Paths { folder + QStringLiteral("/UserDefaults.json"),
@@ -57,8 +77,6 @@ protected:
         mouse->deviceNum = 7;
         mouse->deviceConnectionMode = 2;
         RVUserInfoData::sharedRVUserInfoData().setMouseInfoItem(mouse);
-        // The application types Control+V itself.
-        LanguageManger::sharedLanguageManger().setOutMode(1);
 
         field.setText(QStringLiteral("Notes: "));
         QObject::connect(&field, &QLineEdit::returnPressed, [this] { ++returns; });
@@ -75,6 +93,8 @@ protected:
     }
 
     static ConnectionDataManager &parser() { return ConnectionDataManager::sharedConnectionDataManager(); }
+    ClipboardWatchingHid &hid() { return static_cast<ClipboardWatchingHid &>(*platform.hid); }
+    platform::FakeAudioInput &audioInput() { return static_cast<platform::FakeAudioInput &>(*platform.audioInput); }
 
     // The mouse's audio over Bluetooth LE: three SBC frames and four more bytes a report.
     static void sendMouseAudio(const QByteArray &pcm)
@@ -103,6 +123,8 @@ protected:
 
 TEST_F(VoiceTypingEndToEnd, DictationServiceTextIsTypedWithReturnWhenAsked)
 {
+    // The application types Control+V itself.
+    LanguageManger::sharedLanguageManger().setOutMode(1);
     LanguageManger::sharedLanguageManger().setAudioLanguage(QStringLiteral("mandarin"));
     RVUserInfoData::sharedRVUserInfoData().setNetStatus(2);
     for (const bool withReturn : { false, true }) {
@@ -138,6 +160,7 @@ TEST_F(VoiceTypingEndToEnd, SpokenEnglishIsTypedOfflineWithoutANetwork)
         = voicetest::spokenPcm(voicetest::kSpokenWords, testsupport::makeTemporaryFolder("spoken"), error);
     ASSERT_FALSE(pcm.isEmpty()) << qPrintable(error);
     LanguageManger::sharedLanguageManger().setAudioLanguage(QStringLiteral("en_us"));
+    LanguageManger::sharedLanguageManger().setOutMode(1);
     RVUserInfoData::sharedRVUserInfoData().setNetStatus(0);
 
     press();
@@ -150,6 +173,64 @@ TEST_F(VoiceTypingEndToEnd, SpokenEnglishIsTypedOfflineWithoutANetwork)
     testsupport::processEventsFor(600);
     EXPECT_EQ(returns, 0);
     EXPECT_EQ(peer.connections.size(), 0u);
+}
+
+// A mouse on USB, the computer's audio input. The recognised text goes on the clipboard,
+// then the output mode decides who types Control+V: by default the mouse, asked with its
+// keyboard-key frame (left Control, V) on the link; in mode 1 the application.
+TEST_F(VoiceTypingEndToEnd, TheMouseTypesControlVUnlessTheApplicationIsToPaste)
+{
+    const QString mouse = QStringLiteral("/dev/hidraw5");
+    root->startupServices().startDeviceLinks();
+    hid().attach(testsupport::hidInterface(mouse, 0xFF01, 0xABC8, 0xCA10));
+    ASSERT_TRUE(hid().sendInputReport(mouse, reportFixture(QStringLiteral("info_model_265"))));
+    ASSERT_EQ(RVUserInfoData::sharedRVUserInfoData().mouseInfoItem()->deviceConnectionMode, 1);
+    // The link asks a new mouse for its information and code a moment after it arrives.
+    ASSERT_TRUE(processEventsUntil([&] { return hid().writes.size() == 2; }, 3000));
+    LanguageManger::sharedLanguageManger().setAudioLanguage(QStringLiteral("mandarin"));
+    RVUserInfoData::sharedRVUserInfoData().setNetStatus(2);
+    const QByteArray pasteReport = QByteArray::fromHex("0a04a10119000000");
+
+    // The default first: the later rows change it.
+    const struct {
+        std::optional<qint32> outMode;
+        bool mouseTypes;
+    } cases[] = { { std::nullopt, true }, { 2, true }, { 1, false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.outMode ? std::to_string(*c.outMode) : std::string("default"));
+        if (c.outMode)
+            LanguageManger::sharedLanguageManger().setOutMode(*c.outMode);
+        const size_t connections = peer.connections.size();
+        const QString before = field.text();
+        hid().writes.clear();
+        hid().clipboardAtWrites.clear();
+        QGuiApplication::clipboard()->clear();
+
+        ASSERT_TRUE(hid().sendInputReport(mouse, reportFixture(QStringLiteral("key_voice_press"))));
+        ASSERT_TRUE(processEventsUntil([&] { return audioInput().deliver(QByteArray(16000, '\x10')); }));
+        ASSERT_TRUE(processEventsUntil([&] { return peer.connections.size() > connections; }));
+        voicetest::PeerConnection &connection = *peer.connections.back();
+        ASSERT_TRUE(hid().sendInputReport(mouse, reportFixture(QStringLiteral("key_voice_release"))));
+        ASSERT_TRUE(processEventsUntil([&] { return connection.statuses().contains(2); }));
+        peer.answer(connection, voicetest::iflyResult({ "hello", " world" }, "apd", true));
+
+        if (c.mouseTypes) {
+            ASSERT_TRUE(processEventsUntil([&] { return !hid().writes.isEmpty(); }));
+            ASSERT_EQ(hid().writes.size(), 1);
+            EXPECT_EQ(hid().writes[0].path, mouse);
+            EXPECT_EQ(hid().writes[0].report.toHex(' ').toStdString(), pasteReport.toHex(' ').toStdString());
+            EXPECT_EQ(hid().clipboardAtWrites.join(QLatin1Char('|')).toStdString(), "hello world")
+                << "the text is on the clipboard before the mouse pastes";
+            testsupport::processEventsFor(300);
+            EXPECT_EQ(field.text(), before) << "the application typed nothing itself";
+        } else {
+            EXPECT_TRUE(processEventsUntil([&] { return field.text() == before + QStringLiteral("hello world"); }))
+                << qPrintable(field.text());
+            EXPECT_TRUE(hid().writes.isEmpty());
+        }
+        // The start debounce of the key dispatcher.
+        testsupport::processEventsFor(1100);
+    }
 }
 
 } // namespace
