@@ -1,15 +1,21 @@
 #pragma once
 
+#include "home/web/RefusalLog.h"
+
 #include <QWebEnginePage>
 
 struct HomeWebContext;
 
 // The page of a web view: applies the navigation rules, keeps new windows in this page,
-// chooses files through the desktop's dialogs and only logs alerts.
+// chooses files through the desktop's dialogs and only logs alerts. Downloads start only
+// from the main frame of a page that may ask the application, one at a time.
 class HomeBasePage : public QWebEnginePage
 {
 public:
     HomeBasePage(const HomeWebContext &context, QObject *parent);
+
+    // What this page was refused, logged once per kind until the next page loads.
+    RefusalLog &refusals() { return m_refusals; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -19,6 +25,10 @@ protected:
 
 private:
     void openRequestedWindowHere(const QUrl &url);
+    // Whether the navigation may start a download; logs why not.
+    bool mayDownload(const QUrl &url, NavigationType type, bool isMainFrame);
+    void download(const QString &address);
 
     const HomeWebContext &m_context;
+    RefusalLog m_refusals;
 };
