@@ -196,7 +196,8 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .toast = m_toast,
           .language = m_language,
           .stringTables = m_stringTables,
-          .settings = m_settings })
+          .settings = m_settings,
+          .mainWindow = m_delegate })
     , m_webProfile(AppPaths::webProfileStorageDirectory(), AppPaths::webProfileCacheDirectory())
     , m_webContext { .profile = m_webProfile,
         .downloads = m_downloads,

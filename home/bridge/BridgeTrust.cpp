@@ -32,22 +32,22 @@ bool actsOnThisMachine(const QString &request)
     return false;
 }
 
-bool mayAsk(PageClassifier::Kind page, const QString &request)
+bool asksForToken(const QString &request)
 {
-    switch (page) {
+    return RequestTable::matches(request, RequestTable::deviceToken());
+}
+
+bool mayAsk(const Page &page, const QString &request)
+{
+    switch (page.kind) {
     case PageClassifier::Kind::LocalPage:
         return true;
     case PageClassifier::Kind::ConfiguredTab:
-        return !actsOnThisMachine(request);
+        return !actsOnThisMachine(request) && (page.receivesToken || !asksForToken(request));
     case PageClassifier::Kind::Foreign:
         return false;
     }
     return false;
-}
-
-bool mayOfferFile(PageClassifier::Kind page)
-{
-    return page != PageClassifier::Kind::Foreign;
 }
 
 } // namespace BridgeTrust

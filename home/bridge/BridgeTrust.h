@@ -5,11 +5,20 @@
 #include <QString>
 
 // Who may ask the application: our local pages anything; the pages of configured web tabs
-// everything but what acts on this machine; any other page nothing.
+// everything but what acts on this machine, and the page token only where it is given to
+// them anyway; any other page nothing.
 namespace BridgeTrust
 {
+
+// What the asking page is, by its main frame's address.
+struct Page {
+    PageClassifier::Kind kind = PageClassifier::Kind::Foreign;
+    // The page gets the token by injection after its loads (PageClassifier::receivesToken).
+    bool receivesToken = false;
+};
+
 bool actsOnThisMachine(const QString &request);
-bool mayAsk(PageClassifier::Kind page, const QString &request);
-// Offering a file for saving follows the rule of a request that does not act on this machine.
-bool mayOfferFile(PageClassifier::Kind page);
+bool asksForToken(const QString &request);
+bool mayAsk(const Page &page, const QString &request);
+
 } // namespace BridgeTrust

@@ -6,6 +6,7 @@
 #include "base/util/NotificationCenter.h"
 #include "home/bridge/ApplicationManager.h"
 #include "home/bridge/BridgeEndpoint.h"
+#include "home/bridge/BridgeMessage.h"
 #include "home/bridge/BridgeShim.h"
 #include "home/bridge/BridgeTrust.h"
 #include "home/web/DownloadFileManager.h"
@@ -19,21 +20,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineScriptCollection>
-
-namespace
-{
-
-bool isIdentifierPath(const QString &name)
-{
-    static const QRegularExpression identifierPath(QStringLiteral(R"(^[A-Za-z_$][\w$]*(\.[A-Za-z_$][\w$]*)*$)"));
-    return identifierPath.match(name).hasMatch();
-}
-
-} // namespace
 
 HomeContentView::HomeContentView(const Neighbours &neighbours, QWidget *parent)
     : QWidget(parent)
@@ -78,8 +67,10 @@ void HomeContentView::injectJsCode(const QString &answer, const QString &callBac
 {
     if (answer.isEmpty())
         return;
-    if (!isIdentifierPath(callBack)) {
-        AppLog("Page callback is no function name; not called: %s", qUtf8Printable(callBack));
+    if (!BridgeMessage::isCallableName(callBack)) {
+        HomeBasePage &page = m_webView->homePage();
+        page.refusals().refused(
+            QStringLiteral("Page callback that is no function name, not called"), page.url(), callBack);
         return;
     }
     m_webView->evaluate(QStringLiteral("%1(%2);").arg(callBack, answer), [callBack](const QString &error) {
@@ -115,32 +106,40 @@ void HomeContentView::checkTime()
 
 void HomeContentView::didReceiveScriptMessage(const QString &name, const QString &bodyJson)
 {
-    const QJsonValue body = QJsonDocument::fromJson(QStringLiteral("[%1]").arg(bodyJson).toUtf8()).array().at(0);
-    const QUrl page = m_webView->homePage().url();
-    const PageClassifier::Kind kind = m_neighbours.web.pages.classify(page);
+    HomeBasePage &page = m_webView->homePage();
+    const QUrl address = page.url();
+    RefusalLog &refusals = page.refusals();
+    const BridgeTrust::Page asking { m_neighbours.web.pages.classify(address),
+        m_neighbours.web.pages.receivesToken(address) };
+    // A page that may ask nothing is not listened to at all.
+    if (asking.kind == PageClassifier::Kind::Foreign) {
+        refusals.refused(QStringLiteral("Message of a page that may not ask, not answered"), address, bodyJson);
+        return;
+    }
     if (name == QLatin1String("PlaySound")) {
-        if (!BridgeTrust::mayOfferFile(kind)) {
-            AppLog("File offer of a page that may not ask, not taken: %s", qUtf8Printable(page.toDisplayString()));
+        const std::optional<QString> offer = BridgeMessage::readFileOffer(bodyJson);
+        if (!offer) {
+            refusals.refused(QStringLiteral("File offer that is no address, not taken"), address, bodyJson);
             return;
         }
-        if (body.isString())
-            m_neighbours.web.downloads.downloadFile(body.toString());
+        if (m_neighbours.web.downloads.downloadFile(*offer) == DownloadFileManager::Start::Busy)
+            refusals.refused(QStringLiteral("Download while another runs refused"), address, *offer);
         return;
     }
     if (name != QLatin1String("CefViewQuery"))
         return;
-    const QJsonValue request = body.toObject().value(QLatin1String("request"));
-    if (!request.isString()) {
-        AppLog("Page request without a request text, not answered");
+    const std::optional<BridgeMessage::Query> query = BridgeMessage::readQuery(bodyJson);
+    if (!query) {
+        refusals.refused(QStringLiteral("Page request without a request text, not answered"), address, bodyJson);
         return;
     }
-    if (!BridgeTrust::mayAsk(kind, request.toString())) {
-        AppLog("Page request of a page that may not ask it, not answered: %s from %s",
-            qUtf8Printable(request.toString()), qUtf8Printable(page.toDisplayString()));
+    if (!BridgeTrust::mayAsk(asking, query->request)) {
+        refusals.refused(
+            QStringLiteral("Page request of a page that may not ask it, not answered"), address, query->request);
         return;
     }
-    const QString callBack = body.toObject().value(QLatin1String("onSuccess")).toString();
-    const QString text = request.toString();
+    const QString &callBack = query->callBack;
+    const QString &text = query->request;
     if (!ApplicationManager::isAsynchronous(text)) {
         injectJsCode(m_neighbours.bridge.getCustomPortContentWith(text), callBack);
         return;

@@ -75,12 +75,18 @@ const std::vector<Row> &synchronousRows()
         row(31, contains("app/sendEmail")),
         row(32, equals("device/productInfo/v2")),
         row(33, equals("device/getIsFirstOpenedStatus")),
-        row(34, equals("device/deviceToken")),
+        row(34, deviceToken()),
         row(35, equals("device/getBatteryValue")),
         row(36, contains("app/langList")),
         row(37, equals("operation/checkStatusList")),
     };
     return rows;
+}
+
+const Literal &deviceToken()
+{
+    static const Literal literal = equals("device/deviceToken");
+    return literal;
 }
 
 const Literal &openDialog()

@@ -31,6 +31,8 @@ bool matches(const QString &request, const Row &row);
 // The synchronous rows, in the order they run.
 const std::vector<Row> &synchronousRows();
 
+// The page token, which only some pages may ask for.
+const Literal &deviceToken();
 // The literals of the asynchronous requests.
 const Literal &openDialog();
 const Literal &chooseFileLocation();

@@ -7,6 +7,7 @@
 #include "base/util/NotificationNames.h"
 #include "base/util/NumberText.h"
 #include "device/config/MKeyManager.h"
+#include "home/bridge/SettingAddresses.h"
 
 #include <QStringDecoder>
 
@@ -58,18 +59,38 @@ SettingsDictionary::SettingsDictionary(const Neighbours &neighbours)
 {
 }
 
-QJsonObject SettingsDictionary::getDeviceSetting(const QString &request)
+QJsonValue SettingsDictionary::getDeviceSetting(const QString &request)
 {
     const LanguageManger &language = m_neighbours.language;
     const RequestParams::Params params
         = RequestParams::parse(request, [&language](const QString &typeText) { return language.codeName(typeText); });
     if (params.isEmpty())
         return getDeviceCnfig();
+    if (const std::optional<QString> key = refusedAddress(params)) {
+        AppLog("A settings write whose %s is no web address, refused; nothing written", qUtf8Printable(*key));
+        return QString();
+    }
     saveLocalConfig(params);
     QJsonObject answer;
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         answer.insert(it.key(), it.value());
     return answer;
+}
+
+std::optional<QString> SettingsDictionary::refusedAddress(const RequestParams::Params &params)
+{
+    const QString searchEngine = QStringLiteral("search_engine");
+    if (params.contains(searchEngine)) {
+        // An engine that does not decode is not written anyway.
+        const std::optional<QString> engine = lenientBase64Text(params.value(searchEngine));
+        if (engine && !SettingAddresses::isWebAddress(*engine))
+            return searchEngine;
+    }
+    for (const QString &key : { QStringLiteral("mKey_searchEngine"), QStringLiteral("mKey_url") }) {
+        if (params.contains(key) && !SettingAddresses::isKeyAddress(params.value(key)))
+            return key;
+    }
+    return std::nullopt;
 }
 
 QJsonObject SettingsDictionary::getDeviceCnfig() const

@@ -8,6 +8,7 @@
 #include "base/util/SharedInstance.h"
 #include "home/web/PageFileFetch.h"
 #include "platform/FileDialogs.h"
+#include "ui/MainWindowAccess.h"
 #include "ui/RVToastManager.h"
 
 #include <QNetworkReply>
@@ -70,6 +71,22 @@ QString shown(const QString &text)
 
 } // namespace
 
+class DownloadFileManager::Running
+{
+public:
+    explicit Running(bool &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~Running() { m_flag = false; }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+private:
+    bool &m_flag;
+};
+
 DownloadFileManager &DownloadFileManager::sharedDownloadFileManager()
 {
     return SharedInstance<DownloadFileManager>::get();
@@ -101,28 +118,35 @@ QString DownloadFileManager::getFileSuffixWithFileName(const QString &fileName, 
     return {};
 }
 
-void DownloadFileManager::downloadFile(const QString &text)
+DownloadFileManager::Start DownloadFileManager::downloadFile(const QString &text)
 {
     const QUrl url(text);
     if (!isFetchedScheme(url)) {
         AppLog("Not downloaded (only http, https and data addresses): %s", qUtf8Printable(shown(text)));
-        return;
+        return Start::NotFetched;
     }
+    if (m_running)
+        return Start::Busy;
+    auto running = std::make_shared<Running>(m_running);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setSslConfiguration(TlsTrust::configuration(m_neighbours.settings));
     QNetworkReply *reply = m_network.get(request);
     new PageFileFetch(reply, HttpLimits::maxDownloadBytes(m_neighbours.settings),
-        HttpLimits::downloadTimeoutMs(m_neighbours.settings), [this, text](PageFileFetch::Outcome outcome) {
+        HttpLimits::downloadTimeoutMs(m_neighbours.settings),
+        [this, text, running](PageFileFetch::Outcome outcome) mutable {
+            // Taken out, so the download ends here unless the dialog keeps it.
+            std::shared_ptr<Running> held = std::move(running);
             if (const auto *error = std::get_if<HttpError>(&outcome)) {
                 AppLog("Download failed: %s: %s", qUtf8Printable(shown(text)), qUtf8Printable(error->description));
                 return;
             }
-            offerToSave(std::get<PageFile>(outcome), text);
+            offerToSave(std::get<PageFile>(outcome), text, std::move(held));
         });
+    return Start::Started;
 }
 
-void DownloadFileManager::offerToSave(const PageFile &file, const QString &text)
+void DownloadFileManager::offerToSave(const PageFile &file, const QString &text, std::shared_ptr<Running> running)
 {
     const QString suffix = getFileSuffixWithFileName(file.suggestedName, text);
     if (suffix.isEmpty() || suffix == QLatin1String("html")) {
@@ -134,10 +158,13 @@ void DownloadFileManager::offerToSave(const PageFile &file, const QString &text)
     request.suggestedName = name;
     request.nameFilters = { QStringLiteral("*.%1").arg(suffix) };
     request.defaultSuffix = suffix;
-    m_neighbours.fileDialogs.chooseSavePath(request, [this, body = file.body](const std::optional<QString> &path) {
-        if (path)
-            write(body, *path);
-    });
+    request.parent = m_neighbours.mainWindow.mainWindow();
+    m_neighbours.fileDialogs.chooseSavePath(
+        request, [this, body = file.body, running](const std::optional<QString> &path) mutable {
+            const std::shared_ptr<Running> held = std::move(running);
+            if (path)
+                write(body, *path);
+        });
 }
 
 void DownloadFileManager::write(const QByteArray &body, const QString &path)

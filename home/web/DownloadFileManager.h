@@ -3,8 +3,11 @@
 #include <QNetworkAccessManager>
 #include <QString>
 
+#include <memory>
+
 class LanguageManger;
 class LocalizedStringTables;
+class MainWindowAccess;
 class RVToastManager;
 class ServiceSettings;
 struct PageFile;
@@ -15,8 +18,9 @@ class FileDialogs;
 }
 
 // Files that pages offer: which navigations are downloads, and saving a web or data
-// address's file where the user chooses in a save dialog. Only http, https and data
-// addresses are fetched; nothing is reported to the page.
+// address's file where the user chooses in a save dialog, a sheet on the main window.
+// Only http, https and data addresses are fetched, one at a time; nothing is reported to
+// the page.
 class DownloadFileManager
 {
 public:
@@ -26,6 +30,13 @@ public:
         const LanguageManger &language;
         LocalizedStringTables &stringTables;
         const ServiceSettings &settings;
+        MainWindowAccess &mainWindow;
+    };
+
+    enum class Start {
+        Started,
+        NotFetched, // not a web or data address
+        Busy, // another download runs until its dialog is answered
     };
 
     static DownloadFileManager &sharedDownloadFileManager();
@@ -40,13 +51,20 @@ public:
     static QString getFileSuffixWithFileName(const QString &fileName, const QString &body);
 
     // Fetches the file (web address or data address) and, when it arrived whole with a
-    // suffix other than "html", offers it in a save dialog.
-    void downloadFile(const QString &text);
+    // suffix other than "html", offers it in a save dialog. While one download runs, from
+    // its fetch until its dialog is answered, another is not started.
+    Start downloadFile(const QString &text);
+    bool isDownloading() const { return m_running; }
 
 private:
-    void offerToSave(const PageFile &file, const QString &text);
+    // Held by the callbacks of the running download; the last one to go ends it, so a
+    // dialog that goes without an answer ends it too.
+    class Running;
+
+    void offerToSave(const PageFile &file, const QString &text, std::shared_ptr<Running> running);
     void write(const QByteArray &body, const QString &path);
 
     Neighbours m_neighbours;
     QNetworkAccessManager m_network;
+    bool m_running = false;
 };

@@ -5,6 +5,7 @@
 #include "home/web/HomeWebContext.h"
 #include "home/web/HomeWebProfile.h"
 #include "home/web/NavigationRules.h"
+#include "home/web/PageClassifier.h"
 #include "home/web/PageScripts.h"
 #include "platform/FileDialogs.h"
 #include "platform/Workspace.h"
@@ -27,6 +28,7 @@ HomeBasePage::HomeBasePage(const HomeWebContext &context, QObject *parent)
     setBackgroundColor(Qt::transparent);
     connect(this, &QWebEnginePage::newWindowRequested, this,
         [this](QWebEngineNewWindowRequest &request) { openRequestedWindowHere(request.requestedUrl()); });
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_refusals.newPage(); });
     connect(this, &QWebEnginePage::loadFinished, this, [](bool ok) {
         if (!ok)
             AppLog("加载失败");
@@ -38,21 +40,23 @@ void HomeBasePage::setNavigationTakeover(std::function<bool(const QUrl &)> takeo
     m_takeover = std::move(takeover);
 }
 
-bool HomeBasePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
+bool HomeBasePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     if (isMainFrame && m_takeover && m_takeover(url))
         return false;
     const QString address = url.toString(QUrl::FullyEncoded);
     switch (m_context.rules.decide(address)) {
     case NavigationRules::Action::ReadBlob:
+        if (!mayDownload(url, type, isMainFrame))
+            return false;
         runJavaScript(PageScripts::reportingErrors(PageScripts::readBlob(address)), [](const QVariant &error) {
             if (!error.isNull())
                 AppLog("代码注入失败：%s", qUtf8Printable(error.toString()));
         });
         return false;
     case NavigationRules::Action::Download:
-        AppLog("download files");
-        m_context.downloads.downloadFile(address);
+        if (mayDownload(url, type, isMainFrame))
+            download(address);
         return false;
     case NavigationRules::Action::Cancel:
         return false;
@@ -63,6 +67,29 @@ bool HomeBasePage::acceptNavigationRequest(const QUrl &url, NavigationType, bool
         break;
     }
     return true;
+}
+
+bool HomeBasePage::mayDownload(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    // The application's own load of a tab asks for itself; any other navigation is the
+    // shown page's.
+    const QUrl asking = type == NavigationTypeTyped ? url : this->url();
+    if (!isMainFrame) {
+        m_refusals.refused(QStringLiteral("Download from a frame refused"), asking, url.toString());
+        return false;
+    }
+    if (m_context.pages.classify(asking) == PageClassifier::Kind::Foreign) {
+        m_refusals.refused(QStringLiteral("Download of a page that may not ask refused"), asking, url.toString());
+        return false;
+    }
+    return true;
+}
+
+void HomeBasePage::download(const QString &address)
+{
+    AppLog("download files");
+    if (m_context.downloads.downloadFile(address) == DownloadFileManager::Start::Busy)
+        m_refusals.refused(QStringLiteral("Download while another runs refused"), url(), address);
 }
 
 void HomeBasePage::openRequestedWindowHere(const QUrl &url)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "home/web/RefusalLog.h"
+
 #include <QWebEnginePage>
 
 #include <functional>
@@ -7,7 +9,8 @@
 struct HomeWebContext;
 
 // The page of a web view: applies the navigation rules, keeps new windows in this page,
-// chooses files through the desktop's dialogs and only logs alerts.
+// chooses files through the desktop's dialogs and only logs alerts. Downloads start only
+// from the main frame of a page that may ask the application, one at a time.
 class HomeBasePage : public QWebEnginePage
 {
 public:
@@ -16,6 +19,8 @@ public:
     // A main-frame navigation for which takeover answers true is not loaded here: the owner
     // has dealt with it.
     void setNavigationTakeover(std::function<bool(const QUrl &)> takeover);
+    // What this page was refused, logged once per kind until the next page loads.
+    RefusalLog &refusals() { return m_refusals; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -25,7 +30,11 @@ protected:
 
 private:
     void openRequestedWindowHere(const QUrl &url);
+    // Whether the navigation may start a download; logs why not.
+    bool mayDownload(const QUrl &url, NavigationType type, bool isMainFrame);
+    void download(const QString &address);
 
     const HomeWebContext &m_context;
     std::function<bool(const QUrl &)> m_takeover;
+    RefusalLog m_refusals;
 };

@@ -1,4 +1,5 @@
 #include "home/bridge/BridgeTrust.h"
+#include "tests/home/web/WebScene.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,9 @@ class BridgeTrustTest : public ::testing::TestWithParam<TrustCase>
 TEST_P(BridgeTrustTest, LocalPagesAskAnythingConfiguredTabsNothingLocalOthersNothing)
 {
     const QString request = QString::fromUtf8(GetParam().request);
-    EXPECT_TRUE(BridgeTrust::mayAsk(Kind::LocalPage, request));
-    EXPECT_EQ(BridgeTrust::mayAsk(Kind::ConfiguredTab, request), GetParam().configuredTabMayAsk);
-    EXPECT_FALSE(BridgeTrust::mayAsk(Kind::Foreign, request));
+    EXPECT_TRUE(BridgeTrust::mayAsk({ Kind::LocalPage, false }, request));
+    EXPECT_EQ(BridgeTrust::mayAsk({ Kind::ConfiguredTab, true }, request), GetParam().configuredTabMayAsk);
+    EXPECT_FALSE(BridgeTrust::mayAsk({ Kind::Foreign, true }, request));
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, BridgeTrustTest,
@@ -45,11 +46,40 @@ INSTANTIATE_TEST_SUITE_P(Requests, BridgeTrustTest,
         TrustCase { "app/setSystemAuthority?type=1", false }, TrustCase { "app/openMouseSettings", false },
         TrustCase { "app/appSetting", false }));
 
-TEST(BridgeTrustFiles, OnlyPagesThatMayAskOfferFiles)
+const QByteArray Tabs = R"({"devTab": [
+    {"tabName": "ai_chat_H5", "url": "https://chat.pavex.invalid/app/?lang=en"},
+    {"tabName": "plain_H5", "url": "https://plain.invalid/"}
+]})";
+
+struct TokenCase {
+    const char *page; // a path under the shipped pages, or an address
+    bool answered;
+};
+
+// The token goes to the pages that get it injected anyway, and to every page of ours.
+TEST(BridgeTrustToken, OnlyOurPagesAndTheTabsThatHoldTheTokenMayAskForIt)
 {
-    EXPECT_TRUE(BridgeTrust::mayOfferFile(Kind::LocalPage));
-    EXPECT_TRUE(BridgeTrust::mayOfferFile(Kind::ConfiguredTab));
-    EXPECT_FALSE(BridgeTrust::mayOfferFile(Kind::Foreign));
+    testsupport::WebScene scene(Tabs);
+    const QString pages = QUrl::fromLocalFile(AppPaths::resourcePath(QStringLiteral("pages"))).toString();
+    const TokenCase cases[] = {
+        { "/deskloom_old/index.html", true },
+        { "/deskloom_new/index.html", true },
+        { "/common/index.html#/settings", true },
+        { "https://chat.pavex.invalid/other/page", true },
+        { "https://plain.invalid/", false },
+        { "https://plain.invalid/?pavex", false },
+        { "https://pavex.evil.invalid/", false },
+        { "file:///tmp/deskloom_old/index.html", false },
+    };
+    for (const auto &[page, answered] : cases) {
+        SCOPED_TRACE(page);
+        const QString text = QString::fromUtf8(page);
+        const QUrl url(text.startsWith(QLatin1Char('/')) ? pages + text : text);
+        const BridgeTrust::Page asking { scene.classifier.classify(url), scene.classifier.receivesToken(url) };
+        EXPECT_EQ(BridgeTrust::mayAsk(asking, QStringLiteral("device/deviceToken")), answered);
+        // The battery, asked the same way, is no secret.
+        EXPECT_EQ(BridgeTrust::mayAsk(asking, QStringLiteral("device/getBatteryValue")), asking.kind != Kind::Foreign);
+    }
 }
 
 } // namespace

@@ -308,6 +308,62 @@ TEST_F(DeviceRequestsTest, AWriteStoresItsKeysInOrderAndAnswersItsParameters)
     EXPECT_EQ(language.searchEngine(), QStringLiteral("https://duck.invalid/?q="));
 }
 
+struct AddressCase {
+    const char *address;
+    bool searchPrefix; // taken as the voice search's query prefix
+    bool keyAddress; // taken as an address of the M key, which opens a bare host under https
+};
+
+// Only web addresses reach the desktop: a write that carries anything else writes nothing
+// of itself, and its answer carries no parameters.
+TEST_F(DeviceRequestsTest, AddressesOfOtherSchemesAreRefusedWithTheWholeWrite)
+{
+    const AddressCase cases[] = {
+        { "https://search.invalid/find", true, true },
+        { "http://search.invalid:8080/", true, true },
+        { "HTTPS://search.invalid/", true, true },
+        { "", true, true },
+        { "www.bing.com", false, true },
+        { "localhost:8080/find", false, true },
+        { "smb://server/share", false, false },
+        { "file:///etc/passwd", false, false },
+        { "file:/etc/passwd", false, false },
+        { "ssh:host", false, false },
+        { "ssh://user@host", false, false },
+        { "javascript:alert(1)", false, false },
+        { "ftp://files.invalid/", false, false },
+        { "mailto:a@b.invalid", false, false },
+        { "https:///no-host", false, false },
+        { "//server/share", false, false },
+    };
+    const QString kept = QStringLiteral("https://kept.invalid/");
+    for (const auto &[address, searchPrefix, keyAddress] : cases) {
+        SCOPED_TRACE(address);
+        const QString value = QString::fromUtf8(address);
+        const QString base64 = QString::fromLatin1(value.toUtf8().toBase64());
+        language.setSearchEngine(kept);
+        keys.setMKey_searchEngine(kept);
+        keys.setOpenUrl(kept);
+        language.setTypingeEnter(false);
+
+        const QJsonValue prefixAnswer = data(QStringLiteral("device/setDeviceSetting?search_engine=") + base64);
+        EXPECT_EQ(prefixAnswer.isObject(), searchPrefix);
+        EXPECT_EQ(language.searchEngine(), searchPrefix ? value : kept);
+
+        const QJsonValue engineAnswer = data(QStringLiteral("device/setDeviceSetting?mKey_searchEngine=") + base64);
+        EXPECT_EQ(engineAnswer.isObject(), keyAddress);
+        EXPECT_EQ(keys.mKey_searchEngine(), keyAddress ? value : kept);
+
+        const QJsonValue urlAnswer
+            = data(QStringLiteral("device/setDeviceSetting?typing_enableEnter=1&mKey_url=") + value);
+        const QJsonObject written { { QStringLiteral("typing_enableEnter"), QStringLiteral("1") },
+            { QStringLiteral("mKey_url"), value } };
+        EXPECT_EQ(urlAnswer, keyAddress ? QJsonValue(written) : QJsonValue(QString()));
+        EXPECT_EQ(keys.openUrl(), keyAddress ? value : kept);
+        EXPECT_EQ(language.typingeEnter(), keyAddress);
+    }
+}
+
 TEST_F(DeviceRequestsTest, AnUndecodableSearchEngineKeepsTheStoredOneAndSaysSo)
 {
     language.setSearchEngine(QStringLiteral("https://kept.invalid/?q="));

@@ -272,6 +272,39 @@ TEST_F(PageBridge, WhoMayAskDependsOnTheMainFramesCurrentAddress)
     }
 }
 
+// Large refused requests, sent again and again, give one short line per kind and page.
+TEST_F(PageBridge, RefusedRequestsAreLoggedOncePerPageAndKindAndCutShort)
+{
+    auto view = container();
+    const QString floods = QStringLiteral(
+        "var big = 'x'.repeat(256 * 1024);"
+        "for (var i = 0; i < 20; ++i) {"
+        "  window.webkit.messageHandlers.CefViewQuery.postMessage({request: 'app/sendEmail?content=' + big + i,"
+        "    onSuccess: 'got'});"
+        "  window.webkit.messageHandlers.CefViewQuery.postMessage({onSuccess: big + i});"
+        "}");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(load(*view, server.url(QStringLiteral("/tab"))));
+        testsupport::StdoutCapture log;
+        run(*view, floods);
+        // Answered after every message posted before it.
+        ASSERT_TRUE(answered(*view, QStringLiteral("app/userArea"), 20000));
+        EXPECT_EQ(log.text().count(QStringLiteral("Page request of a page that may not ask it")), 1);
+        EXPECT_EQ(log.text().count(QStringLiteral("Page request without a request text")), 1);
+        EXPECT_LT(log.text().size(), 2000) << log.text().left(2000).toStdString();
+    }
+
+    ASSERT_TRUE(load(*view, otherServer.url(QStringLiteral("/tab"))));
+    testsupport::StdoutCapture log;
+    run(*view, floods);
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return log.text().contains(QStringLiteral("Message of a page that may not ask")); }));
+    testsupport::processEventsFor(1000);
+    EXPECT_EQ(log.text().count(QStringLiteral("not answered")), 1);
+    EXPECT_LT(log.text().size(), 1000) << log.text().left(1000).toStdString();
+}
+
 TEST_F(PageBridge, ACrossOriginFrameInALocalPageCannotReachTheBridge)
 {
     // The shipped pages allow no frames: a local page of a pages folder of the test's own.

@@ -2,6 +2,7 @@
 #include "tests/home/web/WebScene.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/StdoutCapture.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QLabel>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -28,15 +31,19 @@ protected:
         scene.fileDialogs.saveAnswer = folder + QStringLiteral("/chosen.pdf");
     }
 
-    // Starts the download and waits until it offered a dialog or logged why it did not.
+    // Starts the download and waits until it has ended: its dialog was answered, or it
+    // ended without one.
     void download(const QString &address)
     {
-        const qsizetype offered = scene.fileDialogs.saveRequests.size();
-        scene.downloads.downloadFile(address);
-        testsupport::processEventsUntil([&] {
-            return scene.fileDialogs.saveRequests.size() > offered || log.text().contains(QStringLiteral("Not "))
-                || log.text().contains(QStringLiteral("Download failed"));
-        });
+        EXPECT_NE(scene.downloads.downloadFile(address), DownloadFileManager::Start::Busy);
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !scene.downloads.isDownloading(); }));
+    }
+
+    bool requested(const QString &path) const
+    {
+        const auto requests = server.requests();
+        return std::any_of(
+            requests.cbegin(), requests.cend(), [&](const auto &request) { return request.path == path; });
     }
 
     QStringList savedFiles() const { return QDir(folder).entryList(QDir::Files); }
@@ -91,9 +98,11 @@ TEST_F(PageDownloads, NoDialogForAPageAnErrorOrANamelessFile)
         { "a 404 answer", CannedReply { .status = 404, .contentType = "application/pdf", .body = "missing" } },
         { "a 500 answer", CannedReply { .status = 500, .body = "broken" } },
         { "a dropped connection", CannedReply { .dropConnection = true } },
+        { "a file past the size limit", CannedReply { .body = QByteArray(4097, 'x') } },
     };
     const QString paths[] = { QStringLiteral("/x/page.html"), QStringLiteral("/x/gone.pdf"),
-        QStringLiteral("/x/broken.pdf"), QStringLiteral("/x/dropped.pdf") };
+        QStringLiteral("/x/broken.pdf"), QStringLiteral("/x/dropped.pdf"), QStringLiteral("/x/large.pdf") };
+    testsupport::ScopedSettings limit { { { QStringLiteral("http/maxDownloadBytes"), QStringLiteral("4096") } } };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
         server.setReply("GET", paths[i], cases[i].reply);
@@ -148,6 +157,43 @@ TEST_F(PageDownloads, OnlyWebAndDataAddressesAreFetched)
         EXPECT_TRUE(scene.fileDialogs.saveRequests.isEmpty());
     }
     EXPECT_TRUE(log.text().contains(QStringLiteral("only http, https and data")));
+}
+
+TEST_F(PageDownloads, TheSaveDialogIsASheetOnTheMainWindow)
+{
+    download(QStringLiteral("data:text/plain,hello"));
+    ASSERT_EQ(scene.fileDialogs.saveRequests.size(), 1);
+    ASSERT_NE(scene.mainWindow.mainWindow(), nullptr);
+    EXPECT_EQ(scene.fileDialogs.saveRequests[0].parent, scene.mainWindow.mainWindow());
+}
+
+// From its fetch until its dialog is answered, or goes without an answer, a download keeps
+// every other one from starting.
+TEST_F(PageDownloads, OneDownloadAtATime)
+{
+    using Start = DownloadFileManager::Start;
+    server.setReply("GET", QStringLiteral("/f/a.pdf"), CannedReply { .body = PdfBody });
+    server.setReply("GET", QStringLiteral("/f/b.pdf"), CannedReply { .body = PdfBody });
+    scene.fileDialogs.answerAtOnce = false;
+    const QString first = server.url(QStringLiteral("/f/a.pdf")).toString();
+    const QString second = server.url(QStringLiteral("/f/b.pdf")).toString();
+
+    ASSERT_EQ(scene.downloads.downloadFile(first), Start::Started);
+    EXPECT_EQ(scene.downloads.downloadFile(second), Start::Busy);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return scene.fileDialogs.pending.size() == 1; }));
+    EXPECT_EQ(scene.downloads.downloadFile(second), Start::Busy);
+    EXPECT_EQ(scene.downloads.downloadFile(QStringLiteral("data:text/plain,x")), Start::Busy);
+    testsupport::processEventsFor(100);
+    EXPECT_FALSE(requested(QStringLiteral("/f/b.pdf")));
+
+    scene.fileDialogs.answerNext(folder + QStringLiteral("/a.pdf"));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/a.pdf")));
+    ASSERT_EQ(scene.downloads.downloadFile(second), Start::Started);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return scene.fileDialogs.pending.size() == 1; }));
+    // The dialog goes with its window, unanswered.
+    scene.fileDialogs.pending.clear();
+    EXPECT_EQ(scene.downloads.downloadFile(first), Start::Started);
+    EXPECT_EQ(scene.fileDialogs.saveRequests.size(), 2);
 }
 
 TEST_F(PageDownloads, ACancelledDialogWritesNothing)

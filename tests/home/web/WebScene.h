@@ -20,12 +20,22 @@
 #include "platform/fake/FakeWorkspace.h"
 #include "tests/device/config/BuiltinConfigTree.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/MainWindowAccess.h"
 #include "ui/RVToastManager.h"
 
 #include <QByteArray>
+#include <QWidget>
+
+#include <memory>
 
 namespace testsupport
 {
+
+// A main window the desktop's dialogs can be attached to; never shown.
+struct SceneMainWindow : MainWindowAccess {
+    QWidget *mainWindow() const override { return window.get(); }
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+};
 
 // The neighbours of the web side, real where a user has them: a device configuration of
 // one built-in model, the preferences, the shipped pages; the desktop's dialogs and
@@ -67,6 +77,7 @@ public:
     platform::FakeFileDialogs fileDialogs;
     platform::FakeWorkspace workspace;
     const ServiceSettings &settings = ServiceSettings::shared();
+    SceneMainWindow mainWindow;
     LocalHtmlManager localPages { config, AppPaths::resourcePath(QStringLiteral("pages")) };
     PageClassifier classifier { config, localPages };
     NavigationRules rules { config, settings };
@@ -74,7 +85,8 @@ public:
         .toast = toast,
         .language = language,
         .stringTables = tables,
-        .settings = settings } };
+        .settings = settings,
+        .mainWindow = mainWindow } };
 
 private:
     BuiltinConfigTree m_tree;

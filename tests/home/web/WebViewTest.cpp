@@ -16,12 +16,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
 using testsupport::CannedReply;
 
-const QByteArray ManualModel = R"({"devTab": [], "userManual": {"zh": "https://manual.invalid/guide"}})";
+// A model whose one web tab is the fixture site, so its pages may start downloads.
+QByteArray modelWithTab(testsupport::HttpTestServer &site)
+{
+    EXPECT_TRUE(site.listen());
+    return QStringLiteral(R"({"devTab": [{"tabName": "site_H5", "url": "%1"}],)"
+                          R"( "userManual": {"zh": "https://manual.invalid/guide"}})")
+        .arg(site.url(QStringLiteral("/start")).toString())
+        .toUtf8();
+}
 
 // The fixture site's start page: one element per navigation a page can make. The stub of
 // the save handler records what the page posts to it.
@@ -46,6 +56,11 @@ function clickBlob() {
   document.body.appendChild(link); link.click();
 }
 function alertThenGoOn() { alert('hello from the page'); window.__afterAlert = true; }
+function addFrames(count, address) {
+  for (var i = 0; i < count; ++i) {
+    var frame = document.createElement('iframe'); frame.src = address + '?frame=' + i; document.body.appendChild(frame);
+  }
+}
 </script></body></html>)";
 
 class WebViewNavigation : public ::testing::Test
@@ -53,33 +68,41 @@ class WebViewNavigation : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.listen());
-        const CannedReply html { .contentType = "text/html; charset=utf-8", .body = StartPage };
-        server.setReply("GET", QStringLiteral("/start"), html);
-        server.setReply("GET", QStringLiteral("/next"), { .contentType = "text/html", .body = "<p id=next>next</p>" });
-        server.setReply("GET", QStringLiteral("/files/report.docx"),
-            { .contentType = "application/octet-stream", .body = "docx bytes" });
-        server.setReply("GET", QStringLiteral("/files/picture.png"), { .contentType = "image/png", .body = "png" });
-        server.setReply("GET", QStringLiteral("/download/latest.html"), { .contentType = "text/html", .body = "<p>" });
+        ASSERT_TRUE(otherSite.listen());
+        for (testsupport::HttpTestServer *site : { &server, &otherSite }) {
+            const CannedReply html { .contentType = "text/html; charset=utf-8", .body = StartPage };
+            site->setReply("GET", QStringLiteral("/start"), html);
+            site->setReply(
+                "GET", QStringLiteral("/next"), { .contentType = "text/html", .body = "<p id=next>next</p>" });
+            site->setReply("GET", QStringLiteral("/files/report.docx"),
+                { .contentType = "application/octet-stream", .body = "docx bytes" });
+            site->setReply("GET", QStringLiteral("/files/picture.png"), { .contentType = "image/png", .body = "png" });
+            site->setReply(
+                "GET", QStringLiteral("/download/latest.html"), { .contentType = "text/html", .body = "<p>" });
+            site->setReply("GET", QStringLiteral("/files/large.pdf"),
+                { .contentType = "application/pdf", .body = QByteArray(4 << 20, 'x') });
+        }
         scene.fileDialogs.saveAnswer = testsupport::makeTemporaryFolder(QStringLiteral("saved")) + "/file";
         ASSERT_TRUE(web.load(server.url(QStringLiteral("/start"))));
     }
 
-    bool requested(const QString &path) const
+    static int fetches(const testsupport::HttpTestServer &site, const QString &path)
     {
-        for (const auto &request : server.requests()) {
-            if (request.path == path)
-                return true;
-        }
-        return false;
+        const auto &requests = site.requests();
+        return int(std::count_if(
+            requests.cbegin(), requests.cend(), [&](const auto &request) { return request.path == path; }));
     }
+
+    bool requested(const QString &path) const { return fetches(server, path) > 0; }
 
     QString viewPath() { return web.view().url().path(); }
 
     testsupport::StdoutCapture log;
     testsupport::ScopedSettings vendor { { { QStringLiteral("web/vendorDomain"), QStringLiteral("vendor.invalid") } } };
     testsupport::HttpTestServer server;
-    testsupport::WebScene scene { ManualModel };
+    // Not a configured tab: its pages may not start downloads.
+    testsupport::HttpTestServer otherSite;
+    testsupport::WebScene scene { modelWithTab(server) };
     testsupport::WebViewHarness web { scene };
 };
 
@@ -105,6 +128,65 @@ TEST_F(WebViewNavigation, FileLinksAreDownloadedAndThePageStays)
         EXPECT_EQ(viewPath(), QStringLiteral("/start"));
     }
     EXPECT_TRUE(log.text().contains(QStringLiteral("download files")));
+}
+
+struct DownloadSourceCase {
+    const char *what;
+    bool configuredSite;
+    const char *action;
+    int fetches; // of /files/large.pdf
+    int dialogs;
+};
+
+// A download starts only from the main frame of a page that may ask the application, and a
+// refused one is logged once for its page.
+TEST_F(WebViewNavigation, DownloadsStartOnlyFromTheMainFrameOfAPageThatMayAsk)
+{
+    const DownloadSourceCase cases[] = {
+        { "link of a configured tab", true, "location.href = '/files/large.pdf'", 1, 1 },
+        { "thirty frames of a configured tab", true, "addFrames(30, '/files/large.pdf')", 0, 0 },
+        { "link of another site", false, "location.href = '/files/large.pdf'", 0, 0 },
+        { "thirty frames of another site", false, "addFrames(30, '/files/large.pdf')", 0, 0 },
+    };
+    for (const auto &[what, configuredSite, action, fetched, dialogs] : cases) {
+        SCOPED_TRACE(what);
+        testsupport::HttpTestServer &site = configuredSite ? server : otherSite;
+        const int fetchedBefore = fetches(site, QStringLiteral("/files/large.pdf"));
+        const qsizetype dialogsBefore = scene.fileDialogs.saveRequests.size();
+        const qsizetype logBefore = log.text().size();
+        ASSERT_TRUE(web.load(site.url(QStringLiteral("/start"))));
+        web.run(QString::fromUtf8(action));
+        if (fetched > 0) {
+            EXPECT_TRUE(testsupport::processEventsUntil(
+                [&] { return scene.fileDialogs.saveRequests.size() - dialogsBefore == dialogs; }, 20000));
+        } else {
+            EXPECT_TRUE(testsupport::processEventsUntil(
+                [&] { return log.text().mid(logBefore).contains(QStringLiteral(" refused: ")); }));
+            testsupport::processEventsFor(500);
+            // Once per page and kind, however many frames.
+            EXPECT_EQ(log.text().mid(logBefore).count(QStringLiteral(" refused: ")), 1);
+        }
+        EXPECT_EQ(fetches(site, QStringLiteral("/files/large.pdf")) - fetchedBefore, fetched);
+        EXPECT_EQ(scene.fileDialogs.saveRequests.size() - dialogsBefore, dialogs);
+        EXPECT_EQ(viewPath(), QStringLiteral("/start"));
+    }
+}
+
+TEST_F(WebViewNavigation, ASecondDownloadWhileOneRunsIsRefused)
+{
+    scene.fileDialogs.answerAtOnce = false;
+    web.run(QStringLiteral("document.getElementById('docx').click()"));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return scene.fileDialogs.pending.size() == 1; }));
+    web.run(QStringLiteral("document.getElementById('png').click()"));
+    EXPECT_TRUE(testsupport::processEventsUntil(
+        [&] { return log.text().contains(QStringLiteral("Download while another runs refused")); }));
+    EXPECT_FALSE(requested(QStringLiteral("/files/picture.png")));
+
+    scene.fileDialogs.answerNext(std::nullopt);
+    web.run(QStringLiteral("document.getElementById('png').click()"));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return scene.fileDialogs.pending.size() == 1; }));
+    EXPECT_TRUE(requested(QStringLiteral("/files/picture.png")));
+    scene.fileDialogs.answerNext(std::nullopt);
 }
 
 TEST_F(WebViewNavigation, NewWindowsOpenInTheSameView)
