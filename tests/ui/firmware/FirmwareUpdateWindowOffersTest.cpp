@@ -186,7 +186,7 @@ TEST_F(FirmwareUpdateWindowOffers, EngineFailureLeavesFirmwareModeWithOneLogLine
     EXPECT_FALSE(controller->window()->isVisible());
     EXPECT_EQ(engine.otaStatus(), OTAManagerTest::BaseAddressAsked) << "cancel leaves the update running";
 
-    ASSERT_TRUE(hid.sendInputReport(kLoaderPath, QByteArray::fromHex("0100000000100008").leftJustified(64, '\0')));
+    ASSERT_TRUE(hid.sendInputReport(kLoaderPath, QByteArray::fromHex("0101000000100008").leftJustified(64, '\0')));
     ASSERT_TRUE(testsupport::processEventsUntil([this] { return engine.otaStatus() == OTAManagerTest::Failed; }));
     testsupport::processEventsFor(20);
     EXPECT_EQ(rig.log.text().count(QStringLiteral("OTA升级出错")), 1);
