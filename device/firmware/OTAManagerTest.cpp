@@ -20,10 +20,6 @@ namespace
 
 constexpr quint32 kPageLength = 4096;
 constexpr quint32 kPieceLength = 55;
-constexpr qsizetype kExaminedAnswerLength = 8;
-constexpr qsizetype kAnswerFieldOffset = 4;
-constexpr qsizetype kAnswerFieldLength = 4;
-constexpr quint64 kFailureCode = 1;
 constexpr qsizetype kSubPackageLength = 20;
 constexpr quint64 kFlashAddressSpace = quint64(1) << 32;
 constexpr qsizetype kMarkerOffset = 0x0167;
@@ -57,6 +53,12 @@ QByteArray threadDescription()
         .arg(quintptr(thread), 0, 16)
         .arg(name.isEmpty() ? QStringLiteral("(null)") : name)
         .toUtf8();
+}
+
+void logAnswer(const std::optional<QByteArray> &answer)
+{
+    AppLog(">>> handle rsp hexString = %s in thread: %s!!!",
+        qUtf8Printable(YSKConvert::prexHexStrFromData(answer.value_or(QByteArray()))), threadDescription().constData());
 }
 
 } // namespace
@@ -188,6 +190,7 @@ void OTAManagerTest::start(qint64 transport)
         startNumber = ++m_startNumber;
         m_firstStepOf.reset();
         ++m_answerGeneration;
+        m_inFlight.reset();
         m_image = m_binData;
         image = m_image;
         digest = m_binSha256;
@@ -241,55 +244,65 @@ QThread *OTAManagerTest::otaThread()
 void OTAManagerTest::runFirstStep()
 {
     std::lock_guard locker(m_mutex);
-    // A later start, or an answer that came first, may have taken this step.
+    // A later start may have taken this step.
     const bool due = m_firstStepOf == m_startNumber && m_otaStatus == Start && m_running;
     m_firstStepOf.reset();
-    if (due)
-        stepLocked(std::nullopt);
+    if (!due)
+        return;
+    logAnswer(std::nullopt);
+    stepLocked();
 }
 
 void OTAManagerTest::_handleCharacteristicResponseData(const std::optional<QByteArray> &answer)
 {
     std::lock_guard locker(m_mutex);
-    stepLocked(answer);
+    logAnswer(answer);
+    if (takeAnswerLocked(answer))
+        stepLocked();
 }
 
-void OTAManagerTest::stepLocked(const std::optional<QByteArray> &answer)
+bool OTAManagerTest::takeAnswerLocked(const std::optional<QByteArray> &answer)
 {
-    AppLog(">>> handle rsp hexString = %s in thread: %s!!!",
-        qUtf8Printable(YSKConvert::prexHexStrFromData(answer.value_or(QByteArray()))), threadDescription().constData());
-
-    if (answer && answer->size() >= kExaminedAnswerLength && isUnderway(m_otaStatus)) {
-        m_otaTrunk.rsp_data = answer->mid(kAnswerFieldOffset, kAnswerFieldLength);
-        const QByteArray code = answer->left(1);
-        if (YSKConvert::decimalFromData(code) == kFailureCode) {
-            AppLog("!!!!!!!!! %s -> %llu !!!!!!", qUtf8Printable(YSKConvert::prexHexStrFromData(code)),
-                static_cast<unsigned long long>(kFailureCode));
-            postErrorWithCodeLocked(OtaErrorCode::ResponseFailed, kResponseFailed);
-            return;
-        }
-    } else {
-        m_otaTrunk.rsp_data.reset();
+    if (!isUnderway(m_otaStatus) || !m_inFlight || !m_inFlight->written) {
+        AppLog("丢弃未请求的应答, 状态 %u", m_otaStatus);
+        return false;
     }
+    const std::optional<OtaAnswer> read = answer ? OtaAnswer::read(*answer) : std::nullopt;
+    if (!read) {
+        AppLog("丢弃过短的应答: %lld 字节", static_cast<long long>(answer.value_or(QByteArray()).size()));
+        return false;
+    }
+    if (!m_inFlight->command.isAnsweredBy(*read)) {
+        AppLog("丢弃不属于当前命令的应答: 操作 0x%02x, 地址 %08X; 等待操作 0x%02x", read->operation, read->fieldValue(),
+            m_inFlight->command.operation);
+        return false;
+    }
+    m_inFlight.reset();
+    m_otaTrunk.rsp_data = read->field;
+    if (read->status != OtaAnswer::Success) {
+        AppLog("!!!!!!!!! 0x%02x -> %u !!!!!!", unsigned(read->status), unsigned(read->status));
+        postErrorWithCodeLocked(OtaErrorCode::ResponseFailed, kResponseFailed);
+        return false;
+    }
+    return true;
+}
 
+void OTAManagerTest::stepLocked()
+{
     const quint64 imageLength = static_cast<quint64>(m_image.size());
     const quint64 end = quint64(m_otaTrunk.base_addr) + imageLength;
     switch (m_otaStatus) {
     case Start:
+        m_otaTrunk.rsp_data.reset();
         postOTAUpdateProgressChangedLocked(5);
         AppLog("🏆🏆 开始获取基地址操作 ！！");
         _sendBaseAddrCmdLocked();
         m_otaStatus = BaseAddressAsked;
         return;
     case BaseAddressAsked: {
-        // Without an address, or with one whose page or piece addresses would pass the top
-        // of the address space and wrap, erasing would start at a wrong page.
-        if (!m_otaTrunk.rsp_data) {
-            AppLog("基地址应答过短");
-            postErrorWithCodeLocked(OtaErrorCode::ResponseFailed, kResponseFailed);
-            return;
-        }
-        const quint32 base = qFromLittleEndian<quint32>(m_otaTrunk.rsp_data->constData());
+        // A base whose page or piece addresses would pass the top of the 32-bit address
+        // space cannot be named in a frame: the addresses would wrap to the bottom.
+        const quint32 base = qFromLittleEndian<quint32>(m_otaTrunk.rsp_data.value_or(QByteArray(4, '\0')).constData());
         if (quint64(base) + addressSpan(imageLength) > kFlashAddressSpace) {
             AppLog("基地址超出范围: %u", base);
             postErrorWithCodeLocked(OtaErrorCode::ResponseFailed, kResponseFailed);
@@ -307,11 +320,13 @@ void OTAManagerTest::stepLocked(const std::optional<QByteArray> &answer)
     }
     case Erasing:
         if (m_otaTrunk.erase_base_addr < end) {
-            AppLog("🥈 开始擦除地址: %X, 进度 %.2f", m_otaTrunk.erase_base_addr,
+            AppLog("🥈 开始擦除地址: %llX, 进度 %.2f",
+                static_cast<unsigned long long>(m_otaTrunk.erase_base_addr),
                 double(m_otaTrunk.erase_base_addr) / double(end));
             _sendOTAEraseCmdLocked();
         } else {
-            AppLog("erase_base_addr == %u,base_addr ==%u", m_otaTrunk.erase_base_addr, m_otaTrunk.base_addr);
+            AppLog("erase_base_addr == %llu,base_addr ==%u",
+                static_cast<unsigned long long>(m_otaTrunk.erase_base_addr), m_otaTrunk.base_addr);
             m_otaStatus = Transfer;
             AppLog("🏆🏆 开始传输文件操作 ！！");
             _sendOTAFileDataCmdLocked();
@@ -351,7 +366,8 @@ void OTAManagerTest::_sendBaseAddrCmdLocked()
 
 void OTAManagerTest::_sendOTAEraseCmdLocked()
 {
-    _writeDataToPeripheralLocked(buildCmdDataForErase(m_otaTrunk.erase_base_addr));
+    // The base address check keeps every page below 2^32.
+    _writeDataToPeripheralLocked(buildCmdDataForErase(quint32(m_otaTrunk.erase_base_addr)));
     m_otaTrunk.erase_base_addr += kPageLength;
 }
 
@@ -376,10 +392,19 @@ void OTAManagerTest::_writeDataToPeripheralLocked(const QByteArray &frame)
 {
     const QList<Write> writes { { frame, m_type, m_curPeripheral.value_or(QString()), m_writeCharacteristic } };
     const quint64 generation = ++m_answerGeneration;
+    m_inFlight = InFlight { .command = OtaAwaitedAnswer::of(frame), .generation = generation };
     onMainThreadLocked([this, writes, generation] {
+        frameWritten(generation);
         writeFrames(writes);
         armAnswerTimeout(generation);
     });
+}
+
+void OTAManagerTest::frameWritten(quint64 generation)
+{
+    std::lock_guard locker(m_mutex);
+    if (m_inFlight && m_inFlight->generation == generation)
+        m_inFlight->written = true;
 }
 
 void OTAManagerTest::writeFrames(const QList<Write> &writes)

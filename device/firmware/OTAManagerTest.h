@@ -2,6 +2,7 @@
 
 #include "device/firmware/OTAManagerTestDelegate.h"
 #include "device/firmware/OTAUpdateError.h"
+#include "device/firmware/OtaAnswer.h"
 #include "device/firmware/OtaEventTarget.h"
 #include "device/firmware/OtaLinks.h"
 #include "device/firmware/YSKTrunk.h"
@@ -27,6 +28,12 @@ class ServiceSettings;
 // and check value. Over Bluetooth LE the frames go to the firmware command characteristic;
 // over USB to the firmware loader. The starter hands every answer of the device to
 // _handleCharacteristicResponseData().
+//
+// One frame is in flight at a time. An answer moves the update on only when it answers that
+// frame (its operation, and the address of an erase or a write) with the success status;
+// short, unsolicited and stale answers, and those for another command, are dropped with a log
+// line. Addresses are kept in 64 bits, and a base address whose image would pass the top of
+// the 32-bit flash address space is refused.
 //
 // Before the first frame the image is checked (marker, size, digest when one is given);
 // every answer has a time-out, and the loss of the loader or of the mouse ends the update.
@@ -116,13 +123,16 @@ private:
     // The members with a name ending in Locked need m_mutex held.
     void start(qint64 transport);
     void runFirstStep();
-    void stepLocked(const std::optional<QByteArray> &answer);
+    // Whether the answer acknowledges the frame in flight; a failure status ends the update.
+    bool takeAnswerLocked(const std::optional<QByteArray> &answer);
+    void stepLocked();
     void _sendBaseAddrCmdLocked();
     void _sendOTAEraseCmdLocked();
     void _sendOTAFileDataCmdLocked();
     void _sendOTARebootCmdLocked();
     void _writeDataToPeripheralLocked(const QByteArray &frame);
     void writeFrames(const QList<Write> &writes);
+    void frameWritten(quint64 generation);
     void armAnswerTimeout(quint64 generation);
     void answerTimedOut(quint64 generation);
     void linkLost(qint64 transport, const char *message);
@@ -154,6 +164,12 @@ private:
     quint64 m_startNumber = 0;
     std::optional<quint64> m_firstStepOf; // the start whose first step is due
     quint64 m_answerGeneration = 0; // one more for every frame sent
+    struct InFlight {
+        OtaAwaitedAnswer command;
+        quint64 generation = 0;
+        bool written = false; // an answer cannot come before its frame left
+    };
+    std::optional<InFlight> m_inFlight;
     std::deque<std::function<void()>> m_mainThreadTasks; // writes, time-outs, observer calls
 
     std::mutex m_threadMutex;

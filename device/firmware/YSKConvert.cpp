@@ -47,8 +47,10 @@ std::optional<quint64> leadingHexNumber(QStringView text)
 
 std::optional<QString> YSKConvert::convertHexEndianToEndian(const QString &text)
 {
+    // Only digit pairs reverse back: pieces of other characters could join into a new "0x".
     const QString digits = withoutPrefixes(text);
-    if (digits.size() % 2 != 0)
+    if (digits.size() % 2 != 0
+        || std::any_of(digits.begin(), digits.end(), [](QChar character) { return digitValue(character) < 0; }))
         return std::nullopt;
     QString reversed;
     reversed.reserve(digits.size());

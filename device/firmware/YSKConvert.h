@@ -13,7 +13,7 @@ class YSKConvert
 {
 public:
     // The 2-digit pairs in reverse order, unprefixed: "0x0400" gives "0004". None for an
-    // odd digit count.
+    // odd digit count or a character that is no hexadecimal digit.
     static std::optional<QString> convertHexEndianToEndian(const QString &text);
     // One byte per 2-digit pair. None for a text of at most 2 characters (counted before
     // the prefix goes), an odd digit count or a character that is no hexadecimal digit.

@@ -17,7 +17,8 @@
 // One input is an update over USB: bytes 0 and 1 choose the image length (364 to 9363 bytes),
 // then come the device's answers, each a length byte (0 to 15) and that many bytes. Every
 // frame the engine sends must be one of the four forms, inside the pages of the image at
-// the base address it took; every data frame must carry the image's own bytes.
+// the base address it took; every data frame must carry the image's own bytes. One frame is
+// in flight: a frame follows only an answer that acknowledges the one before it.
 // For long runs, libFuzzer's -close_fd_mask=1 silences the engine's log lines.
 
 namespace
@@ -77,6 +78,16 @@ struct FrameChecker : OtaLoaderWriter, OtaPeripheralWriter {
     QList<QByteArray> frames;
 };
 
+// Status 0, the frame's operation, and the address an erase or a write named.
+bool acknowledges(const QByteArray &answer, const QByteArray &frame)
+{
+    if (answer.size() < 8 || answer[0] != '\0' || answer[1] != frame[0])
+        return false;
+    const quint8 operation = quint8(frame[0]);
+    return (operation != 0x03 && operation != 0x05)
+        || qFromLittleEndian<quint32>(answer.constData() + 4) == qFromLittleEndian<quint32>(frame.constData() + 3);
+}
+
 struct Scene {
     int argc = 1;
     char name[8] = "fuzzer";
@@ -125,8 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const size_t length = std::min<size_t>(data[at] % 16, size - at - 1);
         const QByteArray answer(reinterpret_cast<const char *>(data + at + 1), qsizetype(length));
         at += 1 + length;
+        const qsizetype sent = scene.links.frames.size();
         scene.engine._handleCharacteristicResponseData(answer);
         QCoreApplication::sendPostedEvents();
+        const qsizetype now = scene.links.frames.size();
+        if (now > sent + 1)
+            fault("two frames on one answer");
+        if (now > sent && !acknowledges(answer, scene.links.frames[sent - 1]))
+            fault("a frame on an answer that acknowledges nothing");
     }
     scene.links.check(image, scene.engine.otaTrunk().base_addr);
     scene.engine.cancelOTAUpdate();

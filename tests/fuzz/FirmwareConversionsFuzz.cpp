@@ -7,21 +7,22 @@
 #include <cstdlib>
 
 // One input is one text (UTF-8) for every conversion that reads text, and the same bytes
-// for those that read bytes. A conversion that answers must answer consistently.
+// for those that read bytes. A conversion that answers must answer consistently, and its
+// reverse must give back what it read.
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString text = QString::fromUtf8(bytes);
+    QString digits = text;
+    digits.remove(QLatin1String("0x")).remove(QLatin1String("0X"));
 
     if (const std::optional<QString> reversed = YSKConvert::convertHexEndianToEndian(text)) {
-        if (YSKConvert::convertHexEndianToEndian(*reversed).value_or(QString()).size() != reversed->size())
+        if (YSKConvert::convertHexEndianToEndian(*reversed) != digits)
             std::abort();
     }
     if (const std::optional<QByteArray> parsed = YSKConvert::prexHexStrToData(text)) {
         // Two digits per byte: the text without its prefixes.
-        QString digits = text;
-        digits.remove(QLatin1String("0x")).remove(QLatin1String("0X"));
         if (YSKConvert::noPrexHexStrFromData(*parsed) != digits.toLower())
             std::abort();
     }
@@ -32,8 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (const std::optional<quint64> number = YSKConvert::decimalFromData(bytes)) {
         if (bytes.size() > 8)
             std::abort();
-        const QString digits = YSKConvert::noPrexHexStrFromDecimal(*number);
-        if (digits.size() > 9 || digits.size() < 2)
+        const QString numberDigits = YSKConvert::noPrexHexStrFromDecimal(*number);
+        if (numberDigits.size() > 9 || numberDigits.size() < 2)
+            std::abort();
+        // The text keeps the 9 least significant digits.
+        if (YSKConvert::decimalFromHexStr(numberDigits) != (*number & 0xFFFFFFFFFull))
             std::abort();
     }
     YSKConvert::dataForDecimal(size * 0x9E3779B97F4A7C15ull);

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -32,7 +33,6 @@ constexpr int kUsbStartDelayMs = 1000;
 constexpr int kBluetoothMode = 2;
 // The progress bar counts hundredths of a percent.
 constexpr int kProgressSteps = 10000;
-constexpr qsizetype kSha256Length = 32;
 constexpr int kMinimumWidth = 420;
 
 // Colours chosen for a contrast of at least 4.5:1 with their backgrounds.
@@ -58,6 +58,18 @@ QLabel *namedLabel(const char *name, QWidget *parent)
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     return label;
+}
+
+// The digest an offer names: empty when it names none, none when its text is not exactly
+// 64 hexadecimal digits (a lenient decoder would skip the others and leave no digest).
+std::optional<QByteArray> offeredSha256(const QString &text)
+{
+    if (text.isEmpty())
+        return QByteArray();
+    static const QRegularExpression kSha256Text(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    if (!kSha256Text.match(text).hasMatch())
+        return std::nullopt;
+    return QByteArray::fromHex(text.toLatin1());
 }
 
 QPushButton *namedButton(const char *name, QWidget *parent)
@@ -200,7 +212,7 @@ void AppUpdateWindowController::refreshDatas(const QVariantMap &offer)
     m_url = offer.value(QStringLiteral("url")).toString();
     nowNumLab->setText(offer.value(QStringLiteral("version")).toString());
     currentNumLab->setText(m_collaborators.session.mouseInfoItem()->softwareVersion);
-    m_sha256 = QByteArray::fromHex(offer.value(QStringLiteral("sha256")).toString().toLatin1());
+    m_sha256 = offeredSha256(offer.value(QStringLiteral("sha256")).toString());
     saveFile();
 }
 
@@ -216,7 +228,7 @@ void AppUpdateWindowController::saveFile()
             "固件地址没有可用的文件名: %s", qUtf8Printable(address.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
         return;
     }
-    if (!m_sha256.isEmpty() && m_sha256.size() != kSha256Length) {
+    if (!m_sha256) {
         AppLog("固件摘要无效, 不下载");
         return;
     }
@@ -283,7 +295,7 @@ std::optional<QByteArray> AppUpdateWindowController::readCheckedImage() const
         return std::nullopt;
     }
     const QByteArray image = file.readAll();
-    if (const auto refused = m_collaborators.engine.imageRefusal(image, m_sha256)) {
+    if (const auto refused = m_collaborators.engine.imageRefusal(image, m_sha256.value_or(QByteArray()))) {
         AppLog("固件被拒绝: %s", qUtf8Printable(refused->localizedDescription));
         return std::nullopt;
     }
@@ -316,7 +328,7 @@ void AppUpdateWindowController::updateAction()
     bluetooth.TestMethodWithState(true);
     engine.setDelegate(this);
     engine.setBinData(*image);
-    engine.setBinSha256(m_sha256);
+    engine.setBinSha256(m_sha256.value_or(QByteArray()));
     engine.startUpdateOTA(
         *bluetooth.discoveredPeripheral(), *bluetooth.OTAWriteCharacteristic(), *bluetooth.OTAReadCharacteristic());
     m_collaborators.bluetoothManager.bleOtaUpdateCallBack(
@@ -331,7 +343,7 @@ void AppUpdateWindowController::usbOtaUpdata()
     OTAManagerTest &engine = m_collaborators.engine;
     engine.setDelegate(this);
     engine.setBinData(*image);
-    engine.setBinSha256(m_sha256);
+    engine.setBinSha256(m_sha256.value_or(QByteArray()));
     engine.startUpdateOTA(OTAManagerTest::Usb);
     m_collaborators.usb.hidOtaUpdateBlock(
         [&engine](const QByteArray &report) { engine._handleCharacteristicResponseData(report); });

@@ -57,8 +57,9 @@ public:
     // moment, without taking the focus.
     void showWindow();
 
-    // The offer: "url" (https), "version", and optionally "sha256" (hexadecimal); shows the
-    // versions and fetches the image unless a good one of that name is stored.
+    // The offer: "url" (https), "version", and optionally "sha256" (64 hexadecimal digits);
+    // shows the versions and fetches the image unless a good one of that name is stored. An
+    // offer whose digest cannot be read is refused.
     void refreshDatas(const QVariantMap &offer);
     void updateAction();
     // Hides the window; an update that runs goes on.
@@ -101,7 +102,7 @@ private:
     QString m_url;
     QString m_filePath;
     bool m_updateCompleted = false;
-    QByteArray m_sha256;
+    std::optional<QByteArray> m_sha256; // empty: none offered; none: the offer's digest is unreadable
     std::unique_ptr<QTemporaryDir> m_staging; // while a download runs
     HttpTask m_download;
     quint64 m_downloadNumber = 0; // the latest download; an older one's end is dropped

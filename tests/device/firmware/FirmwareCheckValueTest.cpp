@@ -47,6 +47,32 @@ TEST(FirmwareCheckValue, TheFirst256BytesChangeNothing)
     EXPECT_NE(YSKBinFileCheck::crc32ForBinFile(changedTail), expected);
 }
 
+TEST(FirmwareConversions, ByteOrderReversalTakesOnlyDigitPairsAndReversesBack)
+{
+    const struct {
+        const char *text;
+        std::optional<QString> reversed;
+    } cases[] = {
+        { "0x0400", QStringLiteral("0004") },
+        { "0X003D", QStringLiteral("3D00") },
+        { "0x", QString() },
+        { "0x040", std::nullopt },
+        { "0x04zz", std::nullopt },
+        // Reversed, "x1" and "a0" would spell "a0x1", whose "0x" a second reversal drops.
+        { "x1a0", std::nullopt },
+        { "0 04", std::nullopt },
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.text);
+        const std::optional<QString> reversed = YSKConvert::convertHexEndianToEndian(QLatin1String(test.text));
+        EXPECT_EQ(reversed, test.reversed);
+        if (reversed) {
+            EXPECT_EQ(YSKConvert::convertHexEndianToEndian(*reversed),
+                QString::fromLatin1(test.text).remove(QLatin1String("0x")).remove(QLatin1String("0X")));
+        }
+    }
+}
+
 TEST(FirmwareConversions, TextsTheFramesAreBuiltFrom)
 {
     EXPECT_EQ(YSKConvert::convertHexEndianToEndian(QStringLiteral("0x0400")), QStringLiteral("0004"));
@@ -85,7 +111,6 @@ TEST(FirmwareConversions, BytesAndNumbers)
     for (const auto &test : prefixed)
         EXPECT_EQ(YSKConvert::prexHexStrToData(QLatin1String(test.text)), test.bytes) << test.text;
 
-    EXPECT_EQ(YSKConvert::convertHexEndianToEndian(QStringLiteral("0x040")), std::nullopt);
     EXPECT_EQ(YSKConvert::noPrexHexStrToData(QStringLiteral("01 02 0")), QByteArray::fromHex("0102"));
     EXPECT_EQ(YSKConvert::noPrexHexStrToData(QStringLiteral("1gg1")), QByteArray::fromHex("0100"));
     EXPECT_EQ(YSKConvert::dataForDecimal(359), QByteArray::fromHex("16"));

@@ -151,19 +151,23 @@ void expectOutcome(const BehaviourCase &test)
         EXPECT_EQ(harness.engine.otaStatus(), OTAManagerTest::Start) << "nothing to cancel yet";
     }
     harness.start(image);
+    // An engine that runs away from the image's pages stops at the first frame too many.
+    const auto runaway = [&] { return harness.device.frameCount() > test.framesSent; };
     harness.answerUntil([&] {
-        return test.cancelInState == OTAManagerTest::Transfer && harness.engine.otaStatus() == OTAManagerTest::Transfer;
+        return runaway()
+            || (test.cancelInState == OTAManagerTest::Transfer
+                && harness.engine.otaStatus() == OTAManagerTest::Transfer);
     });
     if (test.cancelInState == OTAManagerTest::Transfer) {
         harness.engine.cancelOTAUpdate();
         EXPECT_EQ(harness.engine.otaStatus(), OTAManagerTest::Cancelled);
-        harness.answerUntil();
+        harness.answerUntil(runaway);
     }
     // Time passes: a silent device meets its time-out; nothing else may happen.
     harness.scheduler.advance(EngineOverScriptedLoader::kTimeoutMs);
-    harness.answerUntil();
+    harness.answerUntil(runaway);
     harness.scheduler.advance(EngineOverScriptedLoader::kTimeoutMs);
-    harness.answerUntil();
+    harness.answerUntil(runaway);
 
     EXPECT_EQ(harness.device.frameCount(), test.framesSent);
     expectWellFormed(harness.device.frames(), test.script.baseAddress, test.imageLength);
@@ -195,10 +199,11 @@ TEST(FirmwareUpdateEngine, DeviceBehaviourDecidesTheOutcomeAndNothingFollowsTheE
         { "failure code at the second erase", 4097, failing(0x03, 2), OtaErrorCode::ResponseFailed, 3 },
         { "failure code at the third write", 364, failing(0x05, 3), OtaErrorCode::ResponseFailed, 5 },
         { "failure code at reboot", 364, failing(0x09, 1), OtaErrorCode::ResponseFailed, 1 + 1 + 7 + 1 },
-        { "base-address answer of 4 bytes", 364, answeringBase(kBase, 4), OtaErrorCode::ResponseFailed, 1 },
+        { "base-address answer of 4 bytes", 364, answeringBase(kBase, 4), OtaErrorCode::ResponseTimedOut, 1 },
         { "base whose image passes 2^32", 364, answeringBase(0xFFFFFF00), OtaErrorCode::ResponseFailed, 1 },
         { "base whose last page ends at 2^32", 4096, answeringBase(0xFFFFF000), OtaErrorCode::ResponseFailed, 1 },
         { "base two pages below 2^32", 4096, answeringBase(0xFFFFE000), 0, 1 + 1 + 75 + 1 },
+        { "image in the top page", 364, answeringBase(0xFFFFF000), 0, 1 + 1 + 7 + 1 },
         { "silence after the first erase", 4097, silentFrom(3), OtaErrorCode::ResponseTimedOut, 3 },
         { "cancel before the start", 364, {}, 0, 1 + 1 + 7 + 1, OTAManagerTest::Start },
         { "cancel during the transfer", 4097, {}, -1, 1 + 2 + 1, OTAManagerTest::Transfer },
@@ -206,6 +211,95 @@ TEST(FirmwareUpdateEngine, DeviceBehaviourDecidesTheOutcomeAndNothingFollowsTheE
     for (const BehaviourCase &test : cases) {
         SCOPED_TRACE(test.name);
         expectOutcome(test);
+    }
+}
+
+// An answer of the loader: status, operation, two unread bytes, the field.
+QByteArray loaderAnswer(quint8 status, quint8 operation, quint32 field)
+{
+    QByteArray bytes(8, '\0');
+    bytes[0] = char(status);
+    bytes[1] = char(operation);
+    qToLittleEndian(field, bytes.data() + 4);
+    return bytes;
+}
+
+// An answer that does not acknowledge the frame in flight, handed to the engine between the
+// device's own answers.
+struct StrayAnswerCase {
+    const char *name;
+    int answeredBefore; // the device's answers delivered first; frame answeredBefore + 1 is in flight
+    QList<QByteArray> strays;
+    bool fails; // a failure status for the frame in flight ends the update
+    bool restartFirst = false; // the update starts again, and the earlier run's answer comes late
+};
+
+// One case of the table below; an assertion ends only its own case.
+void expectStrayAnswerDropped(const StrayAnswerCase &test)
+{
+    testsupport::StdoutCapture log;
+    EngineOverScriptedLoader harness;
+    const QByteArray image = markedImage(4097);
+    harness.start(image);
+    for (int answered = 0; answered < test.answeredBefore; ++answered)
+        ASSERT_TRUE(harness.deliverNextAnswer());
+    harness.settle();
+    if (test.restartFirst) {
+        const qsizetype earlier = harness.device.frameCount();
+        harness.engine.startUpdateOTA(OTAManagerTest::Usb);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return harness.device.frameCount() > earlier; }));
+        ASSERT_EQ(harness.heldAnswers(), 2) << "the earlier run's answer waits before the new one";
+    }
+    const quint32 status = harness.engine.otaStatus();
+    const qsizetype sent = harness.device.frameCount();
+    if (test.restartFirst)
+        harness.deliverNextAnswer();
+    for (const QByteArray &stray : test.strays)
+        harness.engine._handleCharacteristicResponseData(stray);
+    harness.settle();
+
+    EXPECT_EQ(harness.device.frameCount(), sent) << "nothing is sent on a stray answer";
+    EXPECT_EQ(harness.engine.otaStatus(), test.fails ? quint32(OTAManagerTest::Failed) : status);
+    if (test.fails) {
+        ASSERT_EQ(harness.observer.errors.size(), 1);
+        EXPECT_EQ(harness.observer.errors[0].code, OtaErrorCode::ResponseFailed);
+        harness.answerUntil();
+        EXPECT_EQ(harness.device.frameCount(), sent) << "nothing follows a failure";
+        return;
+    }
+    EXPECT_TRUE(log.text().contains(QStringLiteral("丢弃"))) << "a dropped answer leaves a log line";
+
+    // The device's own answers still carry the update to its end, at the right pages.
+    harness.answerUntil();
+    EXPECT_EQ(harness.observer.completions, 1);
+    EXPECT_TRUE(harness.observer.errors.isEmpty());
+    EXPECT_EQ(harness.device.flash(kBase, image.size()), image);
+    for (const quint32 page : harness.device.erasedPages())
+        EXPECT_TRUE(page == kBase || page == kBase + 4096) << page;
+    expectWellFormed(harness.device.frames(), kBase, image.size());
+}
+
+TEST(FirmwareUpdateEngine, OnlyTheAnswerToTheFrameInFlightMovesTheUpdateOn)
+{
+    // A 4097-byte image: base address, erases at kBase and kBase + 4096, 75 writes, reboot.
+    const StrayAnswerCase cases[] = {
+        { "no bytes", 0, { QByteArray() }, false },
+        { "one byte", 0, { QByteArray(1, '\0') }, false },
+        { "seven bytes of a base-address answer", 0, { loaderAnswer(0, 0x01, kBase).left(7) }, false },
+        { "a stray answer before the base address", 0, { QByteArray(8, '\0') }, false },
+        { "status 02 to the base-address frame", 0, { loaderAnswer(0x02, 0x01, kBase) }, true },
+        { "status 7F to an erase", 1, { loaderAnswer(0x7F, 0x03, kBase) }, true },
+        { "status FF to a write", 3, { loaderAnswer(0xFF, 0x05, kBase) }, true },
+        { "a write's answer while an erase waits", 1, { loaderAnswer(0, 0x05, kBase) }, false },
+        { "an erase answer for the next page", 1, { loaderAnswer(0, 0x03, kBase + 4096) }, false },
+        { "the first erase answered twice", 2, { loaderAnswer(0, 0x03, kBase) }, false },
+        { "an earlier piece's answer", 4, { loaderAnswer(0, 0x05, kBase) }, false },
+        { "a reboot answer during the transfer", 4, { loaderAnswer(0, 0x09, 0) }, false },
+        { "a late answer of an earlier run", 1, {}, false, true },
+    };
+    for (const StrayAnswerCase &test : cases) {
+        SCOPED_TRACE(test.name);
+        expectStrayAnswerDropped(test);
     }
 }
 

@@ -32,10 +32,11 @@ ScriptedFlashDevice::ScriptedFlashDevice(const FlashDeviceScript &script)
 {
 }
 
-QByteArray ScriptedFlashDevice::answer(quint8 status, quint32 field)
+QByteArray ScriptedFlashDevice::answer(quint8 status, quint8 opcode, quint32 field)
 {
     QByteArray bytes(8, '\0');
     bytes[0] = char(status);
+    bytes[1] = char(opcode);
     qToLittleEndian(field, bytes.data() + 4);
     return bytes;
 }
@@ -48,12 +49,14 @@ std::optional<QByteArray> ScriptedFlashDevice::receive(const QByteArray &frame)
         return std::nullopt;
     const quint8 opcode = frame.isEmpty() ? 0 : quint8(frame[0]);
     const int occurrence = ++m_opcodeCounts[opcode];
+    const bool namesAddress = opcode == kEraseOpcode || opcode == kWriteOpcode;
+    const quint32 named = namesAddress ? fieldAt(frame, 3) : 0;
     if (m_script.failOpcode == opcode && occurrence == m_script.failOccurrence)
-        return answer(1, 0);
+        return answer(1, opcode, named);
 
     switch (opcode) {
     case kBaseAddressOpcode:
-        return answer(0, m_script.baseAddress).left(m_script.baseAnswerLength);
+        return answer(0, opcode, m_script.baseAddress).left(m_script.baseAnswerLength);
     case kEraseOpcode: {
         const quint32 page = fieldAt(frame, 3);
         m_erasedPages << page;
@@ -82,7 +85,7 @@ std::optional<QByteArray> ScriptedFlashDevice::receive(const QByteArray &frame)
     default:
         break;
     }
-    return answer(0, 0);
+    return answer(0, opcode, named);
 }
 
 QList<QByteArray> ScriptedFlashDevice::frames() const

@@ -26,8 +26,9 @@ struct FlashDeviceScript {
 };
 
 // The device side of the firmware update: reads each frame as the firmware would, keeps a
-// model of its flash (erased pages, written bytes) and gives the scripted answer. Any
-// thread may hand it frames.
+// model of its flash (erased pages, written bytes) and gives the scripted answer: the
+// status, the frame's operation code and the address the frame named (the base address for
+// the base-address frame). Any thread may hand it frames.
 class ScriptedFlashDevice
 {
 public:
@@ -47,7 +48,7 @@ public:
     std::optional<quint32> rebootCheckValue() const;
 
 private:
-    static QByteArray answer(quint8 status, quint32 field);
+    static QByteArray answer(quint8 status, quint8 opcode, quint32 field);
 
     FlashDeviceScript m_script;
     mutable QMutex m_mutex;

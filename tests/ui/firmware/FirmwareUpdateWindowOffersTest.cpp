@@ -50,11 +50,11 @@ protected:
     void TearDown() override { controller.reset(); }
 
     // Offers the image and waits until the download has ended.
-    void offer(const QString &address, const QByteArray &sha256 = {})
+    void offer(const QString &address, const QString &sha256 = {})
     {
         QVariantMap offer { { "url", address }, { "version", "9.9" } };
         if (!sha256.isEmpty())
-            offer.insert(QStringLiteral("sha256"), QString::fromLatin1(sha256.toHex()));
+            offer.insert(QStringLiteral("sha256"), sha256);
         controller->refreshDatas(offer);
         ASSERT_TRUE(testsupport::processEventsUntil([this] { return !controller->isDownloading(); }, 10000));
         testsupport::processEventsFor(20);
@@ -106,11 +106,15 @@ TEST_F(FirmwareUpdateWindowOffers, RefusedOrFailedOfferLeavesNoFileAndConfirmSta
     const QByteArray image = markedImage(400);
     QByteArray unmarked = image;
     unmarked[359] = 'X';
-    const QByteArray otherDigest = QCryptographicHash::hash("other", QCryptographicHash::Sha256);
+    const QString otherDigest
+        = QString::fromLatin1(QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex());
+    QString digestWithALetter
+        = QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
+    digestWithALetter[63] = QLatin1Char('g');
     struct Case {
         const char *name;
         QString address;
-        QByteArray sha256;
+        QString sha256;
         const char *logged;
     };
     const std::vector<Case> cases {
@@ -127,7 +131,11 @@ TEST_F(FirmwareUpdateWindowOffers, RefusedOrFailedOfferLeavesNoFileAndConfirmSta
             "固件被拒绝" },
         { "no marker", rig.serve(QStringLiteral("/fw/unmarked.bin"), unmarked), {}, "固件被拒绝" },
         { "other digest", rig.serve(QStringLiteral("/fw/digest.bin"), image), otherDigest, "固件被拒绝" },
-        { "short digest", rig.serve(QStringLiteral("/fw/short.bin"), image), QByteArray("abc"), "固件摘要无效" },
+        { "short digest", rig.serve(QStringLiteral("/fw/short.bin"), image), QStringLiteral("616263"), "固件摘要无效" },
+        { "digest of no hexadecimal digit", rig.serve(QStringLiteral("/fw/letters.bin"), image), QString(64, u'z'),
+            "固件摘要无效" },
+        { "digest with one letter past f", rig.serve(QStringLiteral("/fw/letter.bin"), image), digestWithALetter,
+            "固件摘要无效" },
     };
     rig.server.setReply("GET", QStringLiteral("/fw/plain.bin"), { .body = image });
     for (const Case &refused : cases) {
@@ -186,7 +194,7 @@ TEST_F(FirmwareUpdateWindowOffers, EngineFailureLeavesFirmwareModeWithOneLogLine
     EXPECT_FALSE(controller->window()->isVisible());
     EXPECT_EQ(engine.otaStatus(), OTAManagerTest::BaseAddressAsked) << "cancel leaves the update running";
 
-    ASSERT_TRUE(hid.sendInputReport(kLoaderPath, QByteArray::fromHex("0100000000100008").leftJustified(64, '\0')));
+    ASSERT_TRUE(hid.sendInputReport(kLoaderPath, QByteArray::fromHex("0101000000100008").leftJustified(64, '\0')));
     ASSERT_TRUE(testsupport::processEventsUntil([this] { return engine.otaStatus() == OTAManagerTest::Failed; }));
     testsupport::processEventsFor(20);
     EXPECT_EQ(rig.log.text().count(QStringLiteral("OTA升级出错")), 1);
