@@ -1,5 +1,6 @@
 #include "home/web/DownloadFileManager.h"
 
+#include "base/net/GuardedReply.h"
 #include "base/net/HttpLimits.h"
 #include "base/net/TlsTrust.h"
 #include "base/net/UrlRedaction.h"
@@ -111,9 +112,11 @@ void DownloadFileManager::downloadFile(const QString &text)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setSslConfiguration(TlsTrust::configuration(m_neighbours.settings));
+    GuardedReply::boundReadAhead(request);
     QNetworkReply *reply = m_network.get(request);
     new PageFileFetch(reply, HttpLimits::maxDownloadBytes(m_neighbours.settings),
-        HttpLimits::downloadTimeoutMs(m_neighbours.settings), [this, text](PageFileFetch::Outcome outcome) {
+        HttpLimits::downloadTimeoutMs(m_neighbours.settings), HttpLimits::readBufferBytes(m_neighbours.settings),
+        [this, text](PageFileFetch::Outcome outcome) {
             if (const auto *error = std::get_if<HttpError>(&outcome)) {
                 AppLog("Download failed: %s: %s", qUtf8Printable(shown(text)), qUtf8Printable(error->description));
                 return;
