@@ -6,6 +6,12 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
 build="${DESKLOOM_BUILD_DIR:-$root/build}"
 
+# The web engine refuses to run as root with its sandbox on (a container, a VM, a fresh machine).
+if [ "$(id -u)" -eq 0 ] && [ -z "${QTWEBENGINE_DISABLE_SANDBOX+set}" ]; then
+    echo "Running as root: the web engine starts without its sandbox (QTWEBENGINE_DISABLE_SANDBOX=1)." >&2
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): starting Morva AI under Xvfb."
     # Xvfb has no GPU: the web pages are composed in software, or they stay blank.

@@ -54,11 +54,13 @@ QWidget *AppDelegate::mainWindow() const
     return m_homeWc ? m_homeWc->window() : nullptr;
 }
 
-void AppDelegate::applicationDidFinishLaunching()
+bool AppDelegate::applicationDidFinishLaunching()
 {
     checkAndClearCacheIfNeeded();
     redirectNSlogToDocumentFolder();
     reportUnreadablePreferences();
+    if (!webEngineCanRun())
+        return false;
     keyboardEnentAndCheckSystemAuthorize();
     reachability();
     initWindowController();
@@ -68,6 +70,18 @@ void AppDelegate::applicationDidFinishLaunching()
     setttingBootUpAction();
     NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(NotificationName::OpenApp), this, [this](const QVariant &) { openApp(); });
+    return true;
+}
+
+bool AppDelegate::webEngineCanRun()
+{
+    const std::optional<QString> refusal = m_services.webEngineRefusal();
+    if (!refusal)
+        return true;
+    // Both: the log keeps it, and whoever started the application sees it at once.
+    AppLog("%s", qUtf8Printable(*refusal));
+    m_platform.stdio->writeToOriginalError(*refusal);
+    return false;
 }
 
 void AppDelegate::checkAndClearCacheIfNeeded()

@@ -28,8 +28,10 @@ public:
         RVUserInfoData &session, const HomeViewController::Neighbours &homeView);
     ~AppDelegate() override;
 
-    // The start-up sequence; runs once, never waits for the network.
-    void applicationDidFinishLaunching();
+    // The start-up sequence; runs once, never waits for the network. When the web engine
+    // cannot run, it says why once the log is open, stops there and answers false: the
+    // application must end.
+    bool applicationDidFinishLaunching();
 
     void checkAndClearCacheIfNeeded();
     void redirectNSlogToDocumentFolder();
@@ -59,6 +61,7 @@ public:
     QWidget *mainWindow() const override;
 
 private:
+    bool webEngineCanRun();
     void clearAllCache();
     void startDeviceLinks();
 

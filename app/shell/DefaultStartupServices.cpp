@@ -1,5 +1,6 @@
 #include "app/shell/DefaultStartupServices.h"
 
+#include "app/shell/WebEngineSandbox.h"
 #include "base/net/HqHTTPRequest.h"
 #include "base/prefs/LanguageManger.h"
 #include "base/prefs/NepLocalizedString.h"
@@ -10,12 +11,18 @@
 #include "device/config/DeviceConfigManger.h"
 #include "device/config/MKeyManager.h"
 #include "device/usb/UsbManager.h"
+#include "platform/CurrentUser.h"
 #include "translate/region/LocalEventTool.h"
 #include "ui/RVAuthorizeManager.h"
 
 DefaultStartupServices::DefaultStartupServices(const Collaborators &collaborators)
     : m_collaborators(collaborators)
 {
+}
+
+std::optional<QString> DefaultStartupServices::webEngineRefusal()
+{
+    return webEngineSandboxRefusal(platform::runsAsRoot(), QProcessEnvironment::systemEnvironment());
 }
 
 void DefaultStartupServices::clearWebTabTable()

@@ -31,6 +31,7 @@ public:
 
     explicit DefaultStartupServices(const Collaborators &collaborators);
 
+    std::optional<QString> webEngineRefusal() override;
     void clearWebTabTable() override;
     void preferencesCleared() override;
     void checkPermissionsAndStartEventTap() override;

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 // What the start-up sequence asks of the components around it. The application uses
 // DefaultStartupServices; tests record the calls.
@@ -12,6 +13,10 @@ class StartupServices
 {
 public:
     virtual ~StartupServices() = default;
+
+    // Why the web engine, and so the main window, cannot run in this process; nothing
+    // when it can.
+    virtual std::optional<QString> webEngineRefusal() = 0;
 
     // Deletes every row of the web-tab table (the table itself stays).
     virtual void clearWebTabTable() = 0;

@@ -56,6 +56,9 @@ int main(int argc, char *argv[])
     ApplicationRoot root(platform::services(), ApplicationRoot::standardPaths());
     AppDelegate &delegate = root.delegate();
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::applicationLaunchedAgain);
-    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    QTimer::singleShot(0, &delegate, [&delegate] {
+        if (!delegate.applicationDidFinishLaunching())
+            QCoreApplication::exit(1);
+    });
     return QApplication::exec();
 }

@@ -2,10 +2,12 @@
 
 #include <QNetworkReply>
 
-GuardedReply::GuardedReply(QNetworkReply *reply, int timeoutMs, const QString &timedOutText)
+GuardedReply::GuardedReply(QNetworkReply *reply, int timeoutMs, qint64 readBufferBytes, const QString &timedOutText)
     : QObject(reply)
     , m_reply(reply)
 {
+    // Unset, Qt's buffer takes whatever the socket gives, however long nobody reads it.
+    reply->setReadBufferSize(readBufferBytes);
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this,
         [this, timedOutText] { abortWith(HttpError(HttpError::Kind::TimedOut, timedOutText)); });
@@ -14,6 +16,11 @@ GuardedReply::GuardedReply(QNetworkReply *reply, int timeoutMs, const QString &t
     connect(reply, &QIODevice::readyRead, this, [this] { readArrived(); });
     connect(reply, &QNetworkReply::finished, this, [this] { finish(); });
     m_deadline.start(timeoutMs);
+}
+
+void GuardedReply::boundReadAhead(QNetworkRequest &request)
+{
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 }
 
 int GuardedReply::status() const

@@ -9,14 +9,22 @@
 #include <optional>
 
 class QNetworkReply;
+class QNetworkRequest;
 
 // What a running request and a running download share: a deadline counted from the start,
 // whatever arrives meanwhile; the headers judged as soon as they arrive; the body taken as
-// it arrives; one end. It lives as a child of the reply.
+// it arrives; one end. The network reads at most readBufferBytes ahead of the body taken,
+// so a host that sends without end cannot fill memory while the main thread is busy. It
+// lives as a child of the reply.
 class GuardedReply : public QObject
 {
+public:
+    // Readies a request whose reply will be guarded: HTTP/1.1 only, since Qt's HTTP/2 reads
+    // every stream ahead of its consumer whatever the read buffer allows.
+    static void boundReadAhead(QNetworkRequest &request);
+
 protected:
-    GuardedReply(QNetworkReply *reply, int timeoutMs, const QString &timedOutText);
+    GuardedReply(QNetworkReply *reply, int timeoutMs, qint64 readBufferBytes, const QString &timedOutText);
 
     virtual void checkHeaders() = 0;
     virtual void readArrived() = 0;

@@ -1,5 +1,6 @@
 #include "base/net/HttpClient.h"
 
+#include "base/net/GuardedReply.h"
 #include "base/net/HttpDownload.h"
 #include "base/net/HttpExchange.h"
 #include "base/net/HttpLimits.h"
@@ -117,7 +118,7 @@ HttpTask HttpClient::download(const QUrl &url, const QString &folder, DownloadSu
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = networkAccess().get(request);
     const HttpDownload::Limits limits { HttpLimits::maxDownloadBytes(m_settings),
-        HttpLimits::downloadTimeoutMs(m_settings) };
+        HttpLimits::downloadTimeoutMs(m_settings), HttpLimits::readBufferBytes(m_settings) };
     new HttpDownload(reply, folder, limits,
         [success = std::move(success), failure = std::move(failure)](HttpDownload::Outcome outcome) {
             deliverLater([outcome = std::move(outcome), success, failure] {
@@ -135,6 +136,7 @@ QNetworkRequest HttpClient::makeRequest(const QUrl &url, const Headers &headers,
     QNetworkRequest request(url);
     // Headers and bodies are meant for this origin only.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    GuardedReply::boundReadAhead(request);
     const QSslConfiguration tls = TlsTrust::configuration(m_settings);
     // Open connections keep the trust they were made with: drop them when it changes.
     static QSslConfiguration lastTls = tls;
@@ -163,6 +165,7 @@ HttpTask HttpClient::start(const QNetworkRequest &request, const std::function<Q
 
     QNetworkReply *reply = send();
     new HttpExchange(reply, m_configuration, HttpLimits::maxReplyBytes(m_settings),
+        HttpLimits::readBufferBytes(m_settings),
         [success = std::move(success), failure = std::move(failure)](HttpExchange::Outcome outcome) {
             deliverLater([outcome = std::move(outcome), success, failure] {
                 if (const auto *result = std::get_if<HttpReply>(&outcome))

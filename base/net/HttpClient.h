@@ -20,8 +20,9 @@ class ServiceSettings;
 // (time-out, accepted media types, JSON or raw replies); it may go away while its
 // requests run. Exactly one of the two callbacks runs per request, always later on the
 // main thread, also when the request fails at once. No reply body is read past the
-// setting http/maxReplyBytes, and redirects are followed only within the same origin
-// (scheme, host and port).
+// setting http/maxReplyBytes, nor more than http/readBufferBytes ahead of it while the main
+// thread is busy, and redirects are followed only within the same origin (scheme, host
+// and port).
 class HttpClient
 {
 public:

@@ -19,7 +19,7 @@ HttpError tooLarge(qint64 limit)
 
 HttpDownload::HttpDownload(
     QNetworkReply *reply, const QString &folder, const Limits &limits, std::function<void(Outcome)> done)
-    : GuardedReply(reply, limits.timeoutMs, QStringLiteral("The download timed out"))
+    : GuardedReply(reply, limits.timeoutMs, limits.readBufferBytes, QStringLiteral("The download timed out"))
     , m_folder(folder)
     , m_limits(limits)
     , m_done(std::move(done))

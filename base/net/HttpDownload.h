@@ -22,6 +22,7 @@ public:
     struct Limits {
         qint64 maxBytes;
         int timeoutMs;
+        qint64 readBufferBytes;
     };
 
     HttpDownload(QNetworkReply *reply, const QString &folder, const Limits &limits, std::function<void(Outcome)> done);

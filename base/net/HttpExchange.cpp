@@ -33,8 +33,8 @@ HttpError contentTypeRefused(const QByteArray &mediaType, int status, const QByt
 } // namespace
 
 HttpExchange::HttpExchange(QNetworkReply *reply, const HttpClient::Configuration &configuration, qint64 maxReplyBytes,
-    std::function<void(Outcome)> done)
-    : GuardedReply(reply, configuration.timeoutMs, QStringLiteral("The request timed out"))
+    qint64 readBufferBytes, std::function<void(Outcome)> done)
+    : GuardedReply(reply, configuration.timeoutMs, readBufferBytes, QStringLiteral("The request timed out"))
     , m_configuration(configuration)
     , m_maxReplyBytes(maxReplyBytes)
     , m_done(std::move(done))

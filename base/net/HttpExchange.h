@@ -18,7 +18,7 @@ public:
     using Outcome = std::variant<HttpReply, HttpError>;
 
     HttpExchange(QNetworkReply *reply, const HttpClient::Configuration &configuration, qint64 maxReplyBytes,
-        std::function<void(Outcome)> done);
+        qint64 readBufferBytes, std::function<void(Outcome)> done);
 
 private:
     void checkHeaders() override;

@@ -41,6 +41,11 @@ qint64 maxReplyBytes(const ServiceSettings &settings)
     return positive(settings, QStringLiteral("http/maxReplyBytes"), int(FallbackMaxReplyBytes));
 }
 
+qint64 readBufferBytes(const ServiceSettings &settings)
+{
+    return positive(settings, QStringLiteral("http/readBufferBytes"), int(FallbackReadBufferBytes));
+}
+
 int downloadTimeoutMs(const ServiceSettings &settings)
 {
     return positive(settings, QStringLiteral("http/downloadTimeoutMs"), FallbackDownloadTimeoutMs);

@@ -15,6 +15,7 @@ inline constexpr int FallbackRequestTimeoutMs = 60000;
 inline constexpr int FallbackSessionTimeoutMs = 15000;
 inline constexpr int FallbackTranslationTimeoutMs = 30000;
 inline constexpr qint64 FallbackMaxReplyBytes = qint64(4) << 20;
+inline constexpr qint64 FallbackReadBufferBytes = qint64(256) << 10;
 inline constexpr int FallbackDownloadTimeoutMs = 300000;
 inline constexpr qint64 FallbackMaxDownloadBytes = qint64(64) << 20;
 
@@ -28,6 +29,8 @@ int sessionTimeoutMs(const ServiceSettings &settings);
 int translationTimeoutMs(const ServiceSettings &settings);
 // http/maxReplyBytes: the largest reply body any client reads.
 qint64 maxReplyBytes(const ServiceSettings &settings);
+// http/readBufferBytes: how far any reply is read ahead of its consumer.
+qint64 readBufferBytes(const ServiceSettings &settings);
 // http/downloadTimeoutMs: a file download, from its start to its last byte.
 int downloadTimeoutMs(const ServiceSettings &settings);
 // http/maxDownloadBytes: the largest file a download saves.

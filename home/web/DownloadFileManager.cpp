@@ -1,5 +1,6 @@
 #include "home/web/DownloadFileManager.h"
 
+#include "base/net/GuardedReply.h"
 #include "base/net/HttpLimits.h"
 #include "base/net/TlsTrust.h"
 #include "base/net/UrlRedaction.h"
@@ -131,9 +132,10 @@ DownloadFileManager::Start DownloadFileManager::downloadFile(const QString &text
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setSslConfiguration(TlsTrust::configuration(m_neighbours.settings));
+    GuardedReply::boundReadAhead(request);
     QNetworkReply *reply = m_network.get(request);
     new PageFileFetch(reply, HttpLimits::maxDownloadBytes(m_neighbours.settings),
-        HttpLimits::downloadTimeoutMs(m_neighbours.settings),
+        HttpLimits::downloadTimeoutMs(m_neighbours.settings), HttpLimits::readBufferBytes(m_neighbours.settings),
         [this, text, running](PageFileFetch::Outcome outcome) mutable {
             // Taken out, so the download ends here unless the dialog keeps it.
             std::shared_ptr<Running> held = std::move(running);

@@ -15,8 +15,9 @@ HttpError statusError(int code)
 
 } // namespace
 
-PageFileFetch::PageFileFetch(QNetworkReply *reply, qint64 maxBytes, int timeoutMs, std::function<void(Outcome)> done)
-    : GuardedReply(reply, timeoutMs, QStringLiteral("The download timed out"))
+PageFileFetch::PageFileFetch(
+    QNetworkReply *reply, qint64 maxBytes, int timeoutMs, qint64 readBufferBytes, std::function<void(Outcome)> done)
+    : GuardedReply(reply, timeoutMs, readBufferBytes, QStringLiteral("The download timed out"))
     , m_maxBytes(maxBytes)
     , m_done(std::move(done))
 {

@@ -23,7 +23,8 @@ class PageFileFetch : public GuardedReply
 public:
     using Outcome = std::variant<PageFile, HttpError>;
 
-    PageFileFetch(QNetworkReply *reply, qint64 maxBytes, int timeoutMs, std::function<void(Outcome)> done);
+    PageFileFetch(QNetworkReply *reply, qint64 maxBytes, int timeoutMs, qint64 readBufferBytes,
+        std::function<void(Outcome)> done);
 
 private:
     void checkHeaders() override;

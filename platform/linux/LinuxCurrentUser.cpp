@@ -10,4 +10,9 @@ uint currentUserId()
     return geteuid();
 }
 
+bool runsAsRoot()
+{
+    return getuid() == 0;
+}
+
 } // namespace platform

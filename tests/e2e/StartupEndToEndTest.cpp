@@ -1,3 +1,4 @@
+#include "platform/CurrentUser.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Windows.h"
@@ -84,6 +85,8 @@ public:
     }
 
     QString defaultsFile() const { return m_root + QStringLiteral("/deskloom-config/UserDefaults.json"); }
+
+    QProcessEnvironment &environment() { return m_environment; }
 
 private:
     QString m_root;
@@ -173,6 +176,29 @@ TEST(StartupEndToEnd, OfTwoLaunchesAtOnceOneRunsAndTheOtherAsksItToShowItsWindow
 
     running.terminate();
     ASSERT_TRUE(running.waitForFinished(10000));
+}
+
+TEST(StartupEndToEnd, StartedByRootWithTheWebEngineSandboxOnItSaysWhyAndEndsWithStatusOne)
+{
+    if (!platform::runsAsRoot())
+        GTEST_SKIP() << "the web engine refuses its sandbox to root only";
+    ApplicationProcess application(testsupport::makeTemporaryFolder(QStringLiteral("e2e")));
+    application.environment().remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    // It ends before any window: no X server needed.
+    application.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QProcess process;
+    application.start(process);
+    ASSERT_TRUE(process.waitForFinished(30000));
+
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString why = QStringLiteral("The web engine cannot run as root with its sandbox on");
+    const QString standardError = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(standardError.contains(why)) << qPrintable(standardError);
+    EXPECT_TRUE(standardError.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1"))) << qPrintable(standardError);
+    const QString log = readFile(application.logFile());
+    EXPECT_TRUE(log.contains(why)) << qPrintable(log);
 }
 
 } // namespace

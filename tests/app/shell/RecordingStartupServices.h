@@ -8,6 +8,7 @@
 class RecordingStartupServices : public StartupServices
 {
 public:
+    std::optional<QString> webEngineRefusal() override { return refusal; }
     void clearWebTabTable() override { calls << QStringLiteral("clearWebTabTable"); }
     void preferencesCleared() override { calls << QStringLiteral("preferencesCleared"); }
     void checkPermissionsAndStartEventTap() override { calls << QStringLiteral("permissions"); }
@@ -41,6 +42,7 @@ public:
     QString deviceConfigFolder;
     QVariantList uiLanguageList;
     bool bootUp = false;
+    std::optional<QString> refusal;
     std::function<void()> raceDone;
     std::function<void(const QVariantMap &)> languageSuccess;
     std::function<void()> languageFailure;

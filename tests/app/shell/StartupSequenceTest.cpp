@@ -19,7 +19,7 @@ using StartupSequence = StartupFixture;
 
 TEST_F(StartupSequence, RunsItsStepsInOrderAndStartsTheLinksOnlyAfterTheLanguageRequest)
 {
-    delegate->applicationDidFinishLaunching();
+    EXPECT_TRUE(delegate->applicationDidFinishLaunching());
 
     EXPECT_EQ(services.calls,
         (QStringList {
@@ -34,6 +34,25 @@ TEST_F(StartupSequence, RunsItsStepsInOrderAndStartsTheLinksOnlyAfterTheLanguage
     services.raceDone();
     EXPECT_EQ(services.calls.last(), QStringLiteral("languageRequest"));
     EXPECT_FALSE(services.calls.contains(QStringLiteral("startDeviceLinks")));
+}
+
+TEST_F(StartupSequence, WhenTheWebEngineCannotRunItSaysWhyOnceTheLogIsOpenAndGoesNoFurther)
+{
+    const QString why = QStringLiteral("The web engine cannot run as root with its sandbox on");
+    services.refusal = why;
+    testsupport::StdoutCapture capture;
+    qsizetype redirectedAt = -1;
+    stdio().whenRedirected = [&] { redirectedAt = capture.text().size(); };
+
+    EXPECT_FALSE(delegate->applicationDidFinishLaunching()) << "the application must end";
+
+    EXPECT_EQ(stdio().errorLines, QStringList { why });
+    ASSERT_GE(redirectedAt, 0);
+    EXPECT_GE(capture.text().indexOf(why), redirectedAt) << "the log line goes into the log file";
+    EXPECT_EQ(services.calls, (QStringList { "preferencesCleared", "clearWebTabTable" }));
+    EXPECT_FALSE(delegate->homeWc());
+    EXPECT_EQ(reachability().starts, 0);
+    EXPECT_EQ(statusItem().shows, 0);
 }
 
 TEST_F(StartupSequence, SuccessfulLanguageRequestStoresTheListThenStartsTheLinks)
