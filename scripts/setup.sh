@@ -29,6 +29,8 @@ packages=(
     ca-certificates
     # tests
     googletest libgtest-dev libgmock-dev
+    # tests: the web-tab writer that kills itself before a chosen SQLite statement (sqlite3.h)
+    libsqlite3-dev
     xvfb xauth
     openssl
     # benchmarks

@@ -166,13 +166,13 @@ QList<DeviceConfigModel> DeviceConfigManger::getTabList()
 
 void DeviceConfigManger::saveAiTabToFmdb(const QList<DeviceConfigModel> &list)
 {
-    for (qsizetype index = 0; index < list.size(); ++index) {
-        m_database.insertDataBaseWithtableName(
-            OrvSqliteTables::DeviceConfigKey, numbered(list[index], index), [](bool success, const QString &error) {
-                if (!success)
-                    AppLog("添加ai页数据失败--%s", qUtf8Printable(error));
-            });
-    }
+    QList<DeviceConfigModel> tabs;
+    for (qsizetype index = 0; index < list.size(); ++index)
+        tabs << numbered(list[index], index);
+    replaceStoredTabs(tabs, [](const QList<DeviceConfigModel> &failed, const QString &error) {
+        if (!failed.isEmpty())
+            AppLog("添加ai页数据失败--%s", qUtf8Printable(error));
+    });
 }
 
 void DeviceConfigManger::updateAiList(const QJsonArray &list)
@@ -207,7 +207,11 @@ void DeviceConfigManger::updataFmdb(const QList<QJsonObject> &list, bool isces)
             if (tab.remark != DialogModeRemark)
                 merged << tab;
         }
-        replaceStoredTabs(merged, false);
+        const qint64 number = connectedModelNumber();
+        replaceStoredTabs(merged, [number](const QList<DeviceConfigModel> &failed, const QString &error) {
+            if (!failed.isEmpty())
+                AppLog("Keeping the stored web tabs of model %lld: %s", number, qUtf8Printable(error));
+        });
         return;
     }
 
@@ -223,31 +227,31 @@ void DeviceConfigManger::updataFmdb(const QList<QJsonObject> &list, bool isces)
         kept << tab;
         sent.erase(record);
     }
-    replaceStoredTabs(kept, true);
-    insertNewTabs(sent.values(), kept);
-}
-
-void DeviceConfigManger::replaceStoredTabs(const QList<DeviceConfigModel> &tabs, bool logOutcome)
-{
-    const qint64 number = connectedModelNumber();
-    // One transaction: a failed insert brings the deleted rows back.
-    m_database.replaceDataBaseWithtableName<DeviceConfigModel>(OrvSqliteTables::DeviceConfigKey,
-        { QStringLiteral("deviceNumer = ?"), { QString::number(number) } }, tabs,
-        [&](const QList<DeviceConfigModel> &failed, const QString &error) {
-            if (logOutcome)
-                AppLog("添加数据成功 failArr %s", qUtf8Printable(OpenStepTextList::write(tabIdsOf(failed))));
+    replaceStoredTabs(
+        kept + withNewNumbers(sent.values(), kept), [](const QList<DeviceConfigModel> &failed, const QString &error) {
+            AppLog("添加数据成功 failArr %s", qUtf8Printable(OpenStepTextList::write(tabIdsOf(failed))));
             if (!failed.isEmpty())
-                AppLog("Keeping the stored web tabs of model %lld: %s", number, qUtf8Printable(error));
+                AppLog("添加数据失败--%s", qUtf8Printable(error));
         });
 }
 
-void DeviceConfigManger::insertNewTabs(const QList<DeviceConfigModel> &records, const QList<DeviceConfigModel> &kept)
+void DeviceConfigManger::replaceStoredTabs(
+    const QList<DeviceConfigModel> &tabs, const OrvSqliteOperation::BatchUpdateCompletion<DeviceConfigModel> &completed)
+{
+    // The delete and every insert in one transaction: a crash or a refused row in the middle
+    // leaves the earlier list whole.
+    m_database.replaceDataBaseWithtableName<DeviceConfigModel>(OrvSqliteTables::DeviceConfigKey,
+        { QStringLiteral("deviceNumer = ?"), { QString::number(connectedModelNumber()) } }, tabs, completed);
+}
+
+QList<DeviceConfigModel> DeviceConfigManger::withNewNumbers(
+    QList<DeviceConfigModel> records, const QList<DeviceConfigModel> &kept) const
 {
     const qint64 number = connectedModelNumber();
     QSet<QString> usedIds;
-    for (const DeviceConfigModel &tab : getFmdbCurrentDeviceTabList() + kept)
+    for (const DeviceConfigModel &tab : kept)
         usedIds.insert(tab.tabId.value_or(QString()));
-    for (DeviceConfigModel record : records) {
+    for (DeviceConfigModel &record : records) {
         // A number no tab of the model has yet, drawn evenly from the free ones.
         QList<qint32> free;
         for (qint32 candidate = FirstAddedTabNumber; candidate <= LastAddedTabNumber; ++candidate) {
@@ -264,10 +268,6 @@ void DeviceConfigManger::insertNewTabs(const QList<DeviceConfigModel> &records, 
         record.deviceNumer = number;
         record.tabId = tabIdentifier(number, chosen);
         usedIds.insert(*record.tabId);
-        m_database.insertDataBaseWithtableName(
-            OrvSqliteTables::DeviceConfigKey, record, [](bool success, const QString &error) {
-                if (!success)
-                    AppLog("添加数据失败--%s", qUtf8Printable(error));
-            });
     }
+    return records;
 }

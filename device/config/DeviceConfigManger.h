@@ -132,7 +132,8 @@ public:
     // A tab's name code in the interface language, or in Chinese; the code when unknown.
     QString getTabName(const QString &code) const;
     QString getChinaTabName(const QString &code) const;
-    // Stores the user's edited list as the pages send it.
+    // Stores the user's edited list as the pages send it; the model's stored list is replaced
+    // whole or not at all.
     void updateAiList(const QJsonArray &list);
     // The configured tabs: the cloud configuration's (without its "/index.html" pages) while
     // the session holds one, else the built-in "devTab" list.
@@ -141,6 +142,7 @@ public:
     QList<DeviceConfigModel> getTabModels(const QList<QJsonObject> &list) const;
     // The stored tabs of the connected model, of several rows with one name the last.
     QList<DeviceConfigModel> getFmdbCurrentDeviceTabList();
+    // Stores the list as the model's tabs, numbered by position, in one transaction.
     void saveAiTabToFmdb(const QList<DeviceConfigModel> &list);
     // isces: merge the configuration (the list is not used); otherwise store the pages' list.
     void updataFmdb(const QList<QJsonObject> &list, bool isces);
@@ -182,8 +184,12 @@ private:
     qint64 connectedModelNumber() const;
     // The model number, the name before translation and the position's identifier.
     DeviceConfigModel numbered(DeviceConfigModel model, qint64 index) const;
-    void replaceStoredTabs(const QList<DeviceConfigModel> &tabs, bool logOutcome);
-    void insertNewTabs(const QList<DeviceConfigModel> &records, const QList<DeviceConfigModel> &kept);
+    // Replaces the connected model's rows with tabs, all or nothing.
+    void replaceStoredTabs(const QList<DeviceConfigModel> &tabs,
+        const OrvSqliteOperation::BatchUpdateCompletion<DeviceConfigModel> &completed);
+    // The tabs the user added, each with an identifier no kept tab and no other added tab has.
+    QList<DeviceConfigModel> withNewNumbers(
+        QList<DeviceConfigModel> records, const QList<DeviceConfigModel> &kept) const;
 
     RVUserInfoData &m_session;
     UserDefaults &m_defaults;

@@ -1,17 +1,18 @@
 #include "device/config/PackageExtraction.h"
 
 #include "base/util/ContainedPath.h"
+#include "device/config/ReversiblePlacement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <unzip.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <variant>
 
@@ -93,15 +94,22 @@ std::variant<Entry, QString> checkedEntry(void *archive, qint64 &declaredBytes, 
 std::variant<QList<Entry>, QString> checkedEntries(void *archive, const Limits &limits)
 {
     QList<Entry> entries;
+    // A folder entry "x/" names the same path as a file entry "x".
+    QSet<QString> paths;
     qint64 declaredBytes = 0;
     int status = unzGoToFirstFile(archive);
     while (status == UNZ_OK) {
         if (entries.size() >= limits.maxEntries)
             return QStringLiteral("the package has more than %1 entries").arg(limits.maxEntries);
-        auto entry = checkedEntry(archive, declaredBytes, limits.maxBytes);
-        if (const auto *problem = std::get_if<QString>(&entry))
+        auto checked = checkedEntry(archive, declaredBytes, limits.maxBytes);
+        if (const auto *problem = std::get_if<QString>(&checked))
             return *problem;
-        entries << std::get<Entry>(entry);
+        const Entry &entry = std::get<Entry>(checked);
+        const QString path = entry.directory ? entry.name.chopped(1) : entry.name;
+        if (paths.contains(path))
+            return QStringLiteral("the package names \"%1\" twice").arg(path);
+        paths.insert(path);
+        entries << entry;
         status = unzGoToNextFile(archive);
     }
     if (status != UNZ_END_OF_LIST_OF_FILE)
@@ -165,7 +173,8 @@ QString unpackAll(void *archive, const QList<Entry> &entries, const QString &sta
     return {};
 }
 
-// Moves the unpacked files over the folder's own; every target is checked first.
+// Moves the unpacked files over the folder's own; every target is checked first, and when
+// a move fails the ones before it are undone.
 QString moveIntoPlace(const QList<Entry> &entries, const QString &staging, const QString &folder)
 {
     QList<std::pair<QString, QString>> moves;
@@ -177,13 +186,12 @@ QString moveIntoPlace(const QList<Entry> &entries, const QString &staging, const
             return QStringLiteral("the entry \"%1\" cannot be placed in the folder").arg(entry.name);
         moves.append({ staging + QLatin1Char('/') + entry.name, target });
     }
+    ReversiblePlacement placement(folder);
     for (const auto &[from, to] : moves) {
-        if (!QDir().mkpath(QFileInfo(to).path()))
-            return QStringLiteral("cannot create the folder of %1").arg(to);
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
-        if (error)
-            return QString::fromStdString(error.message());
+        if (const QString problem = placement.place(from, to); !problem.isEmpty()) {
+            const QString lost = placement.undo();
+            return lost.isEmpty() ? problem : problem + QStringLiteral("; ") + lost;
+        }
     }
     return {};
 }

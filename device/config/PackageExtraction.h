@@ -4,12 +4,12 @@
 
 // Unpacking a downloaded zip package into a folder. Every entry is checked before anything
 // is written: a name that is empty, absolute, holds a backslash, a drive letter, an empty,
-// "." or ".." part, or a symbolic-link or encrypted entry rejects the whole package, as do
-// more entries than the limit and more unpacked bytes than the limit (counted on the bytes
-// actually written). The entries are unpacked beside the folder's files under temporary
-// names first and moved into place only when all of them arrived whole, so a rejected or
-// broken package leaves the folder's earlier files as they were. Files of the same name
-// are replaced.
+// "." or ".." part, a name the package gives twice, or a symbolic-link or encrypted entry
+// rejects the whole package, as do more entries than the limit and more unpacked bytes than
+// the limit (counted on the bytes actually written). The entries are unpacked beside the
+// folder's files under temporary names first and moved into place only when all of them
+// arrived whole; a move that fails undoes the moves before it. So a package that fails
+// leaves the folder exactly as it was. Files of the same name are replaced.
 namespace PackageExtraction
 {
 

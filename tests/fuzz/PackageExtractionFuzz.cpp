@@ -1,6 +1,7 @@
 #include "device/config/PackageExtraction.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -10,7 +11,7 @@
 
 // One input is one zip archive, unpacked into an empty model folder with small limits.
 // Whatever the bytes, nothing may appear beside that folder, and a rejected archive
-// leaves the folder's earlier file as it was.
+// leaves the folder as it was: its earlier file unchanged and nothing else in it.
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -34,8 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList beside = QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (beside != QStringList({ QStringLiteral("model"), QStringLiteral("package.zip") }))
         std::abort();
+    if (result.ok)
+        return 0;
     QFile earlier(folder + QStringLiteral("/earlier.png"));
-    if (!result.ok && (!earlier.open(QIODevice::ReadOnly) || earlier.readAll() != "earlier"))
+    if (!earlier.open(QIODevice::ReadOnly) || earlier.readAll() != "earlier")
         std::abort();
+    QDirIterator inFolder(
+        folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (inFolder.hasNext()) {
+        if (inFolder.next() != earlier.fileName())
+            std::abort();
+    }
     return 0;
 }

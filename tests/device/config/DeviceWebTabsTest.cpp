@@ -389,4 +389,44 @@ TEST_F(DeviceWebTabs, AFailedInsertKeepsTheStoredTabs)
     EXPECT_EQ(rows(), before) << "the merge with a refused row";
 }
 
+// A row refused in the middle of a list takes the rows before it back with it: the first
+// save stores nothing, an edit that adds tabs leaves the list as it was.
+TEST_F(DeviceWebTabs, AListWithARefusedRowInTheMiddleIsNotStoredInPart)
+{
+    const auto listOf = [](int length, const char *refusedUrl) {
+        QList<DeviceConfigModel> tabs;
+        for (int position = 0; position < length; ++position) {
+            DeviceConfigModel tab;
+            tab.tabName = QStringLiteral("tab %1").arg(position);
+            tab.url = position == length / 2 ? QString::fromUtf8(refusedUrl)
+                                             : QStringLiteral("https://tab.invalid/%1").arg(position);
+            tabs << tab;
+        }
+        return pagesList(tabs);
+    };
+    sql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON FMDBDeviceConfigKey "
+                       "WHEN NEW.url = 'https://refused.invalid/' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+
+    struct Case {
+        const char *name;
+        QJsonArray sent;
+        const char *logged;
+    };
+    const QList<Case> cases {
+        { "the first save", listOf(6, "https://refused.invalid/"), "添加ai页数据失败--refused" },
+        { "an edit that adds tabs", listOf(8, "https://refused.invalid/"), "添加数据失败--refused" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<DeviceConfigModel> before = rows();
+        testsupport::StdoutCapture output;
+        m_config.updateAiList(c.sent);
+        EXPECT_EQ(rows(), before);
+        EXPECT_TRUE(output.text().contains(QString::fromUtf8(c.logged))) << qPrintable(output.text());
+        // The next case edits a stored list of three.
+        m_config.updateAiList(listOf(3, "https://kept.invalid/"));
+        ASSERT_EQ(rows().size(), 3);
+    }
+}
+
 } // namespace

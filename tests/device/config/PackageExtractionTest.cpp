@@ -3,10 +3,14 @@
 #include "tests/support/ZipWriter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 namespace
 {
@@ -60,6 +64,22 @@ protected:
         return names;
     }
 
+    // Every file and folder under the folder, hidden ones too, with the files' contents.
+    using Snapshot = std::map<std::string, std::string>;
+
+    Snapshot snapshot() const
+    {
+        Snapshot found;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            found[QDir(folder).relativeFilePath(info.filePath()).toStdString()]
+                = info.isDir() ? "<folder>" : contents(info.filePath()).toStdString();
+        }
+        return found;
+    }
+
     QString parent;
     QString folder;
     QString archiveFolder;
@@ -110,6 +130,44 @@ TEST_F(PackageExtractionTest, RejectsAHostilePackageWholeAndLeavesTheEarlierImag
         EXPECT_EQ(contents(folder + "/device.png"), "earlier device");
         EXPECT_EQ(everythingIn(folder), QStringList({ "device.png", "tab.png" }));
         EXPECT_EQ(everythingIn(parent), QStringList({ "model" })) << "nothing is written outside the folder";
+    }
+}
+
+// A package fails whole: whether it is refused at once or fails after some of its files
+// were placed, the folder is left exactly as it was, nothing added, replaced or removed.
+TEST_F(PackageExtractionTest, AFailedPackageLeavesTheFolderExactlyAsItWas)
+{
+    struct Case {
+        const char *name;
+        QList<ZipEntry> entries;
+        bool ok;
+        Snapshot changes {}; // in the folder, when ok
+    };
+    const std::vector<Case> cases {
+        { "one name twice",
+            { { "device.png", "new device" }, { "added.png", "added" }, { "device.png", "newer device" } }, false },
+        { "a folder and a file of one name", { { "device.png", "new" }, { "icons/", "" }, { "icons", "file" } },
+            false },
+        { "a name that repeats another through \"..\"", { { "device.png", "new" }, { "icons/../device.png", "newer" } },
+            false },
+        // The earlier images hold a file "service": the package's file under a folder of that
+        // name can only fail when the files before it are already in place.
+        { "a late failure",
+            { { "device.png", "new device" }, { "added/deep/key.png", "key" }, { "service/x.png", "x" } }, false },
+        { "a good package", { { "device.png", "new device" }, { "added/deep/key.png", "key" } }, true,
+            { { "device.png", "new device" }, { "added", "<folder>" }, { "added/deep", "<folder>" },
+                { "added/deep/key.png", "key" } } },
+    };
+    writeFile(folder + QStringLiteral("/service"), "earlier service");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Snapshot expected = snapshot();
+        for (const auto &[path, data] : c.changes)
+            expected[path] = data;
+        const auto result = unzip(c.entries);
+        EXPECT_EQ(result.ok, c.ok) << result.error.toStdString();
+        EXPECT_EQ(snapshot(), expected);
+        EXPECT_EQ(everythingIn(parent), QStringList({ "model" }));
     }
 }
 
