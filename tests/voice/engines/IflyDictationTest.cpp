@@ -1,3 +1,4 @@
+#include "base/prefs/NepLocalizedString.h"
 #include "base/storage/ServiceSettings.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/protocol/DeviceAudioReportDecoder.h"
@@ -134,7 +135,13 @@ protected:
                                         .deviceAudio = parser,
                                         .authorize = authorize,
                                         .audioInput = audioInput,
-                                        .overlay = overlay },
+                                        .overlay = overlay,
+                                        .toast = toast,
+                                        .localized =
+                                            [this](const QString &text) {
+                                                return NepLocalizedString::nepAppLocalizedString(
+                                                    text, language, tables);
+                                            } },
         recorder, settings, scheduler };
     ResultReceiver receiver;
     QByteArray fed;
