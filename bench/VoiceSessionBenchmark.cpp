@@ -97,6 +97,7 @@ void FinalTextToPasteKeystroke(benchmark::State &state)
     RVSpeechViewShow overlay { language, config };
     RVAudioObjectManager recorder { files, overlay };
     platform::FakeAudioInput audioInput;
+    RVToastManager toast;
     testsupport::FakeReportParserNeighbours links;
     ConnectionDataManager parser { links.collaborators(session) };
     const AudioAsrSuperService::Collaborators engineParts { .session = session,
@@ -104,7 +105,9 @@ void FinalTextToPasteKeystroke(benchmark::State &state)
         .deviceAudio = parser,
         .authorize = authorize,
         .audioInput = audioInput,
-        .overlay = overlay };
+        .overlay = overlay,
+        .toast = toast,
+        .localized = [](const QString &text) { return text; } };
     voicetest::WorkerThreadEngine systemEngine { engineParts };
     voicetest::WorkerThreadEngine dictationEngine { engineParts };
 
@@ -120,7 +123,6 @@ void FinalTextToPasteKeystroke(benchmark::State &state)
     RVActionManager actions { neighbours.collaborators(pasteboard, keyboard) };
     KeyTextActions textActions { actions };
     platform::FakeSpeechSynthesizer speech;
-    RVToastManager toast;
     SpeechParsingManager panel { { .language = language,
         .textActions = textActions,
         .pasteboard = pasteboard,

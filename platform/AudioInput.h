@@ -32,6 +32,8 @@ class AudioInput
 public:
     virtual ~AudioInput() = default;
 
+    // Whether the system lists any audio input device at all.
+    virtual bool hasInput() const = 0;
     // A new capture, not started.
     virtual std::unique_ptr<AudioCapture> createCapture() = 0;
 };

@@ -44,7 +44,10 @@ public:
     void failWith(const QString &reason);
     // Reads in flight when the captures made and to be made are stopped.
     void setInFlightAtStop(const QList<QByteArray> &reads);
+    // Whether the computer lists an audio input device (it does unless told otherwise).
+    void setHasInput(bool present) { m_hasInput = present; }
 
+    bool hasInput() const override { return m_hasInput; }
     std::unique_ptr<AudioCapture> createCapture() override;
 
     int capturesMade() const { return static_cast<int>(m_captures.size()); }
@@ -55,6 +58,7 @@ public:
     bool deliver(const QByteArray &pcm);
 
 private:
+    bool m_hasInput = true;
     QString m_failure;
     QList<QByteArray> m_inFlightAtStop;
     QList<std::shared_ptr<FakeAudioCapture::State>> m_captures;

@@ -127,6 +127,11 @@ private:
 
 } // namespace
 
+bool QtAudioInput::hasInput() const
+{
+    return !QMediaDevices::audioInputs().isEmpty();
+}
+
 std::unique_ptr<AudioCapture> QtAudioInput::createCapture()
 {
     return std::make_unique<QtAudioCapture>();

@@ -10,6 +10,7 @@ namespace platform
 class QtAudioInput : public AudioInput
 {
 public:
+    bool hasInput() const override;
     std::unique_ptr<AudioCapture> createCapture() override;
 };
 

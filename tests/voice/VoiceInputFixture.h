@@ -15,6 +15,7 @@
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/RVAuthorizeManager.h"
+#include "ui/RVToastManager.h"
 #include "voice/capture/RVAudioObjectManager.h"
 #include "voice/panels/RVSpeechViewShow.h"
 
@@ -34,7 +35,7 @@ public:
 };
 
 // The voice input's neighbours over a private documents folder and preferences, in
-// Chinese: the real overlay, recorder and permission answers of a fake desktop.
+// Chinese: the real overlay, toast, recorder and permission answers of a fake desktop.
 class VoiceInputFixture : public ::testing::Test
 {
 protected:
@@ -70,6 +71,7 @@ protected:
         .page = page } };
     RVSanboxFileManager files { documents };
     RVSpeechViewShow overlay { language, config };
+    RVToastManager toast;
     RVAudioObjectManager recorder { files, overlay };
 };
 

@@ -58,11 +58,13 @@ void RVAudioObjectManager::endRecord()
     AppLog("****** 音频文件写入完成 ******");
     const std::lock_guard lock(m_mutex);
     AppLog("%s", qUtf8Printable(m_filePath));
-    if (!m_fileHandler) {
-        AppLog("录音存储文件不存在");
+    if (m_fileHandler) {
+        completeLocked();
         return;
     }
-    completeLocked();
+    // Already completed by an earlier end: its header stays as it is.
+    if (m_filePath.isEmpty() || !QFile::exists(m_filePath))
+        AppLog("录音存储文件不存在");
 }
 
 void RVAudioObjectManager::completeLocked()

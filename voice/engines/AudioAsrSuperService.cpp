@@ -4,7 +4,9 @@
 #include "base/session/RVUserInfoData.h"
 #include "base/util/AppLog.h"
 #include "device/protocol/ConnectionDataManager.h"
+#include "platform/AudioInput.h"
 #include "ui/RVAuthorizeManager.h"
+#include "ui/RVToastManager.h"
 #include "voice/capture/RVAudioQueueCapture.h"
 #include "voice/panels/RVSpeechViewShow.h"
 
@@ -13,6 +15,7 @@ namespace
 
 constexpr qint64 BluetoothLe = 2;
 constexpr qint64 AudioInHidReports = 6;
+constexpr qint64 NoMicrophoneToastSeconds = 1;
 
 } // namespace
 
@@ -62,6 +65,13 @@ void AudioAsrSuperService::readDeviceAudio(const char *sourceLabel)
 void AudioAsrSuperService::readPcmDataFromUSB()
 {
     AppLog("usb pam：%s", qUtf8Printable(m_collaborators.language.audioLanguage()));
+    // No device is nothing the user could allow: the permission page would not help.
+    if (!m_collaborators.audioInput.hasInput()) {
+        AppLog("暂无麦克风设备");
+        m_collaborators.toast.showText(
+            m_collaborators.language.codeName(QStringLiteral("无麦克风设备")), NoMicrophoneToastSeconds);
+        return;
+    }
     if (!m_collaborators.authorize.checkSystemPermission(RVAuthorizeManager::Microphone)) {
         reportNoMicrophone(QStringLiteral("the microphone is not allowed or there is none"));
         m_collaborators.authorize.openAuthWebView();

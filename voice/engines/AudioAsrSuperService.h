@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class AudioAsrSuperServiceDelegate;
@@ -11,6 +12,7 @@ class LanguageManger;
 class RVAudioQueueCapture;
 class RVAuthorizeManager;
 class RVSpeechViewShow;
+class RVToastManager;
 class RVUserInfoData;
 
 namespace platform
@@ -33,6 +35,9 @@ public:
         RVAuthorizeManager &authorize;
         platform::AudioInput &audioInput;
         RVSpeechViewShow &overlay;
+        RVToastManager &toast;
+        // An interface text in the interface language, from the string tables.
+        std::function<QString(const QString &)> localized;
     };
 
     explicit AudioAsrSuperService(const Collaborators &collaborators);
@@ -45,8 +50,9 @@ public:
     virtual void beginAsrRecognition();
     virtual void readPcmDataFromBLE();
     virtual void readPcmDataFromRawdata();
-    // Records the computer's audio input. Without a microphone, or when it cannot be
-    // opened, the overlay says so and nothing records.
+    // Records the computer's audio input. Without any input device a short notice says so;
+    // without the microphone permission the permission page opens; an input that cannot be
+    // opened is told on the overlay. Nothing records then.
     virtual void readPcmDataFromUSB();
     // One chunk; device audio comes on the main thread, the computer's input on its
     // capture's thread. The base does nothing with it.

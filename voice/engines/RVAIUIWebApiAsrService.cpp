@@ -27,6 +27,7 @@ constexpr int FirstTickMs = 100;
 constexpr int TickMs = 1000;
 constexpr int ConnectTimeoutMs = 10000;
 const QByteArray EndMarker = QByteArrayLiteral("--end--");
+const QString SocketSettingsGroup = QStringLiteral("aiui");
 
 } // namespace
 
@@ -47,6 +48,8 @@ RVAIUIWebApiAsrService::RVAIUIWebApiAsrService(const Collaborators &collaborator
 RVAIUIWebApiAsrService::~RVAIUIWebApiAsrService()
 {
     stopTimer();
+    cancelReconnect();
+    cancelFinalResultDeadline();
     // While this engine still takes the capture's chunks.
     AudioAsrSuperService::endAsrRecognition();
     retireWebSocket();
@@ -61,6 +64,12 @@ void RVAIUIWebApiAsrService::beginAsrRecognition()
     }
     m_isEnd = false;
     m_timeIndex = 0;
+    m_gaveUp = false;
+    m_textSinceFinal = false;
+    m_earlyReconnects = 0;
+    m_limits = ServiceSocketLimits::fromSettings(m_settings, SocketSettingsGroup);
+    cancelReconnect();
+    cancelFinalResultDeadline();
     requestWebSocket();
     createTimer();
     AudioAsrSuperService::beginAsrRecognition();
@@ -116,6 +125,7 @@ void RVAIUIWebApiAsrService::requestWebSocket()
     const quint64 number = ++m_connectionNumber;
     m_connectionFailed = false;
     m_connectionOpened = false;
+    m_closedByEngine = false;
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, &m_context);
     m_webSocket = socket;
@@ -127,6 +137,7 @@ void RVAIUIWebApiAsrService::requestWebSocket()
             quint16(m_settings.intValue(QStringLiteral("aiui/proxyPort"), DefaultProxyPort))));
     }
     socket->setSslConfiguration(TlsTrust::configuration(m_settings));
+    m_limits.applyTo(*socket);
 
     const auto current = [this, number] { return number == m_connectionNumber; };
     // The URL carries the checksum and the device's serial number: only its address is logged.
@@ -144,18 +155,18 @@ void RVAIUIWebApiAsrService::requestWebSocket()
             AppLog(" error message: error:%s", qUtf8Printable(socket->errorString()));
             m_connectionFailed = true;
         });
-    QObject::connect(socket, &QWebSocket::disconnected, &m_context, [this, current, number] {
+    QObject::connect(socket, &QWebSocket::disconnected, &m_context, [this, current, number, socket] {
         if (!current())
             return;
         AppLog("close socket ---%s---", "webSocketDidClose");
+        const bool tooLarge = ServiceSocketLimits::closedForSize(*socket);
         // Not inside the closed socket's own signal, whose error may still follow; only if
-        // no newer socket came meanwhile, and never after a failure (or a socket that never
-        // opened), which would otherwise reconnect in a loop.
+        // no newer socket came meanwhile.
         QMetaObject::invokeMethod(
             &m_context,
-            [this, number] {
-                if (number == m_connectionNumber && m_connectionOpened && !m_connectionFailed)
-                    reConnectWebSocket();
+            [this, number, tooLarge] {
+                if (number == m_connectionNumber)
+                    webSocketClosed(tooLarge);
             },
             Qt::QueuedConnection);
     });
@@ -198,8 +209,98 @@ bool RVAIUIWebApiAsrService::send(const QByteArray &message)
 
 void RVAIUIWebApiAsrService::reConnectWebSocket()
 {
-    if (!m_isEnd)
+    if (!m_isEnd && !m_gaveUp)
         requestWebSocket();
+}
+
+// The current connection closed. No new one follows a failure, or a connection that never
+// opened: that would reconnect in a loop.
+void RVAIUIWebApiAsrService::webSocketClosed(bool tooLarge)
+{
+    if (tooLarge) {
+        AppLog("The AIUI service sent a message of more than %lld bytes: the connection is closed",
+            static_cast<long long>(m_limits.maxMessageBytes));
+        giveUp("the service's messages are too large");
+        return;
+    }
+    if (m_isEnd) {
+        cancelFinalResultDeadline();
+        endWithoutFinalResult();
+        return;
+    }
+    if (!m_connectionOpened || m_connectionFailed)
+        return;
+    if (m_closedByEngine)
+        reConnectWebSocket();
+    else
+        reconnectAfterEarlyClose();
+}
+
+// The peer closed the connection: a new one follows after a delay that doubles each time,
+// up to the press's cap.
+void RVAIUIWebApiAsrService::reconnectAfterEarlyClose()
+{
+    const std::optional<int> delay = m_limits.reconnectDelay(m_earlyReconnects);
+    if (!delay) {
+        giveUp("the service keeps closing the connection");
+        return;
+    }
+    ++m_earlyReconnects;
+    AppLog("The AIUI service closed the connection: reconnecting in %d ms", *delay);
+    cancelReconnect();
+    m_reconnect = m_scheduler.after(*delay, &m_context, [this] {
+        m_reconnect = 0;
+        reConnectWebSocket();
+    });
+}
+
+void RVAIUIWebApiAsrService::cancelReconnect()
+{
+    if (m_reconnect)
+        m_scheduler.cancel(m_reconnect);
+    m_reconnect = 0;
+}
+
+void RVAIUIWebApiAsrService::awaitFinalResult()
+{
+    cancelFinalResultDeadline();
+    m_finalResultDeadline = m_scheduler.after(m_limits.finalResultTimeoutMs, &m_context, [this] {
+        m_finalResultDeadline = 0;
+        AppLog("No final result came within %d ms of the release: the connection is closed",
+            m_limits.finalResultTimeoutMs);
+        retireWebSocket();
+        endWithoutFinalResult();
+    });
+}
+
+void RVAIUIWebApiAsrService::cancelFinalResultDeadline()
+{
+    if (m_finalResultDeadline)
+        m_scheduler.cancel(m_finalResultDeadline);
+    m_finalResultDeadline = 0;
+}
+
+void RVAIUIWebApiAsrService::giveUp(const char *reason)
+{
+    AppLog("AIUI recognition stops for this press: %s", reason);
+    m_gaveUp = true;
+    m_buffer.clear();
+    stopTimer();
+    cancelReconnect();
+    retireWebSocket();
+    if (m_isEnd) {
+        cancelFinalResultDeadline();
+        endWithoutFinalResult();
+    }
+}
+
+void RVAIUIWebApiAsrService::endWithoutFinalResult()
+{
+    if (!m_textSinceFinal)
+        return;
+    m_textSinceFinal = false;
+    if (AudioAsrSuperServiceDelegate *delegate = delagate())
+        delegate->backAudioIdentificationText(QString(), AsrResultType::FinalResult);
 }
 
 void RVAIUIWebApiAsrService::pcmDataWorkWithPcm(const QByteArray &pcm)
@@ -229,7 +330,7 @@ void RVAIUIWebApiAsrService::drainInbox()
         m_drainPosted = false;
     }
     // Audio after the end marker is recorded, not sent.
-    if (m_isEnd || arrived.isEmpty())
+    if (m_isEnd || m_gaveUp || arrived.isEmpty())
         return;
     m_buffer += arrived;
     sendFrames();
@@ -247,6 +348,8 @@ void RVAIUIWebApiAsrService::sendFrames()
 void RVAIUIWebApiAsrService::endAsrRecognition()
 {
     AudioAsrSuperService::endAsrRecognition();
+    if (m_isEnd)
+        return;
     // The capture has stopped: every chunk it gave is in the inbox or the buffer.
     drainInbox();
     m_isEnd = true;
@@ -258,6 +361,12 @@ void RVAIUIWebApiAsrService::endAsrRecognition()
     if (isOpen())
         send(EndMarker);
     stopTimer();
+    cancelReconnect();
+    // A connection that failed, or none at all, brings no final result.
+    if (m_gaveUp || !m_webSocket || m_connectionFailed)
+        endWithoutFinalResult();
+    else
+        awaitFinalResult();
 }
 
 void RVAIUIWebApiAsrService::createTimer()
@@ -284,8 +393,10 @@ void RVAIUIWebApiAsrService::timeSource()
         return;
     m_timeIndex = 0;
     AppLog("---55 秒主动断开连接---");
-    if (m_webSocket)
+    if (m_webSocket) {
+        m_closedByEngine = true;
         m_webSocket->close();
+    }
 }
 
 void RVAIUIWebApiAsrService::getCompleteResultFromDic(const QJsonObject &message)
@@ -293,8 +404,16 @@ void RVAIUIWebApiAsrService::getCompleteResultFromDic(const QJsonObject &message
     const std::optional<AiuiResult> result = aiuiResultFromMessage(message);
     if (!result)
         return;
-    if (result->isFinish && m_webSocket)
-        m_webSocket->close();
+    if (result->isFinish) {
+        m_textSinceFinal = false;
+        cancelFinalResultDeadline();
+        if (m_webSocket) {
+            m_closedByEngine = true;
+            m_webSocket->close();
+        }
+    } else if ((result->type == 1 || result->type == 2) && !result->text.isEmpty()) {
+        m_textSinceFinal = true;
+    }
     if (AudioAsrSuperServiceDelegate *delegate = delagate())
         delegate->backAudioIdentificationText(result->text, static_cast<AsrResultType>(result->type));
 }

@@ -2,6 +2,7 @@
 
 #include "base/util/Scheduler.h"
 #include "voice/engines/AudioAsrSuperService.h"
+#include "voice/engines/ServiceSocketLimits.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -19,7 +20,11 @@ class ServiceSettings;
 // end) to the service, whose JSON answers become partial, appended and final text. The
 // URL is signed with a SHA-256 checksum of the API key, the time and the parameters. An
 // utterance clock closes the connection after 55 ticks; while the key is held every close
-// is followed by a new connection. No voice session selects this engine.
+// is followed by a new connection, at once when the engine closed it, after a growing delay
+// and a few times only when the peer did. Messages over the limit close the connection for
+// the press, and the final result is awaited only for a while after the release; without
+// it, a final result with no text of its own is reported for the text already recognised.
+// The limits are settings ("aiui/..."). No voice session selects this engine.
 //
 // The buffer, the clock, the end flag and the socket belong to the thread that made the
 // engine (the main thread); chunks from other threads are handed over to it.
@@ -36,7 +41,7 @@ public:
     static constexpr int CloseAfterTicks = 55;
 
     void beginAsrRecognition() override;
-    // Sends the rest of the audio and the end marker, and stops the clock.
+    // Sends the rest of the audio and the end marker, and stops the clock. Once per session.
     void endAsrRecognition() override;
     // Records and meters the chunk, then streams it. Any thread.
     void pcmDataWorkWithPcm(const QByteArray &pcm) override;
@@ -65,20 +70,34 @@ private:
     bool send(const QByteArray &message);
     void drainInbox();
     void sendFrames();
+    void webSocketClosed(bool tooLarge);
+    void reconnectAfterEarlyClose();
+    void cancelReconnect();
+    void awaitFinalResult();
+    void cancelFinalResultDeadline();
+    void giveUp(const char *reason);
+    void endWithoutFinalResult();
 
     // Lives on the engine's thread: the context of its sockets' events and queued work.
     QObject m_context;
     RVAudioObjectManager &m_recorder;
     const ServiceSettings &m_settings;
     Scheduler &m_scheduler;
+    ServiceSocketLimits m_limits;
 
     QWebSocket *m_webSocket = nullptr; // a child of m_context
     quint64 m_connectionNumber = 0; // tells the current socket's events from older ones
     bool m_connectionFailed = false; // a failure is final for its socket
     bool m_connectionOpened = false;
-    bool m_isEnd = false;
+    bool m_closedByEngine = false; // the current socket was closed here, not by the peer
+    bool m_gaveUp = false; // nothing more is sent in this press
+    bool m_textSinceFinal = false; // text was reported since the last final result
+    bool m_isEnd = true;
     qint64 m_timeIndex = 0;
+    int m_earlyReconnects = 0;
     Scheduler::Token m_timer = 0;
+    Scheduler::Token m_reconnect = 0;
+    Scheduler::Token m_finalResultDeadline = 0;
     QByteArray m_buffer;
 
     std::mutex m_inboxMutex; // chunks from other threads on their way to m_buffer

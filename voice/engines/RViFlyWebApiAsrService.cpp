@@ -12,7 +12,6 @@
 #include "voice/engines/IflyDictationResult.h"
 #include "voice/panels/RVSpeechViewShow.h"
 
-#include <QCoreApplication>
 #include <QNetworkRequest>
 #include <QThread>
 #include <QWebSocket>
@@ -22,6 +21,7 @@ namespace
 
 constexpr int FirstTickMs = 100;
 constexpr int TickMs = 1000;
+const QString SocketSettingsGroup = QStringLiteral("iflytek");
 
 } // namespace
 
@@ -44,18 +44,52 @@ RViFlyWebApiAsrService::~RViFlyWebApiAsrService()
     // While this engine still takes the capture's chunks.
     AudioAsrSuperService::endAsrRecognition();
     stopTimer();
+    cancelReconnect();
+    cancelFinalResultDeadline();
     dropWebSocket();
+}
+
+IflyDictationAccount RViFlyWebApiAsrService::account() const
+{
+    return { m_settings.value(QStringLiteral("iflytek/host")), m_settings.value(QStringLiteral("iflytek/appId")),
+        m_settings.value(QStringLiteral("iflytek/apiKey")), m_settings.value(QStringLiteral("iflytek/apiSecret")) };
 }
 
 void RViFlyWebApiAsrService::beginAsrRecognition()
 {
     m_buffer.clear();
+    {
+        const std::lock_guard lock(m_inboxMutex);
+        m_inbox.clear();
+    }
     m_isEnd = false;
     m_timeIndex = 0;
-    m_recognitionFailed = false;
-    createTimer();
-    requestWebSocket();
+    m_gaveUp = false;
+    m_textSinceFinal = false;
+    m_earlyReconnects = 0;
+    m_limits = ServiceSocketLimits::fromSettings(m_settings, SocketSettingsGroup);
+    cancelReconnect();
+    cancelFinalResultDeadline();
+    if (account().isComplete()) {
+        createTimer();
+        requestWebSocket();
+    } else {
+        stopTimer();
+        dropWebSocket();
+        reportNoAccount();
+        m_gaveUp = true;
+    }
     AudioAsrSuperService::beginAsrRecognition();
+}
+
+void RViFlyWebApiAsrService::reportNoAccount()
+{
+    if (!m_noAccountLogged)
+        AppLog("The settings name no iFlytek dictation account (iflytek/appId, apiKey, apiSecret): only the "
+               "English recognition languages, recognised offline, turn speech into text");
+    m_noAccountLogged = true;
+    collaborators().overlay.changePromptString(
+        collaborators().localized(QStringLiteral("该语言的语音识别服务未设置，英语可离线使用")));
 }
 
 void RViFlyWebApiAsrService::endAsrRecognition()
@@ -63,32 +97,56 @@ void RViFlyWebApiAsrService::endAsrRecognition()
     AudioAsrSuperService::endAsrRecognition();
     if (m_isEnd)
         return;
-    // Chunks captured before the stop that still wait for the main thread.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // The capture has stopped: its last chunk follows the ones still on their way.
+    drainInbox();
     m_isEnd = true;
     stopTimer();
-    if (isOpen() && !m_utteranceClosing && status() == 1) {
+    if (m_gaveUp) {
+        endWithoutFinalResult();
+        return;
+    }
+    if (isOpen() && !m_utteranceClosing) {
+        if (status() == 0) {
+            // Nothing of this utterance went out: no answer will come.
+            m_webSocket->close();
+            endWithoutFinalResult();
+            return;
+        }
         sendLastAudio();
         m_utteranceClosing = true;
     }
+    awaitFinalResult();
 }
 
 void RViFlyWebApiAsrService::pcmDataWorkWithPcm(const QByteArray &pcm)
 {
     m_recorder.writePcmData(pcm);
     m_recorder.isQuite(pcm);
+    bool post = false;
+    {
+        const std::lock_guard lock(m_inboxMutex);
+        m_inbox += pcm;
+        post = !m_drainPosted;
+        m_drainPosted = true;
+    }
     if (QThread::currentThread() == thread())
-        takeAudio(pcm);
-    else
+        drainInbox();
+    else if (post)
         QMetaObject::invokeMethod(
-            this, [this, pcm] { takeAudio(pcm); }, Qt::QueuedConnection);
+            this, [this] { drainInbox(); }, Qt::QueuedConnection);
 }
 
-void RViFlyWebApiAsrService::takeAudio(const QByteArray &pcm)
+void RViFlyWebApiAsrService::drainInbox()
 {
-    if (m_isEnd || m_recognitionFailed)
+    QByteArray arrived;
+    {
+        const std::lock_guard lock(m_inboxMutex);
+        arrived.swap(m_inbox);
+        m_drainPosted = false;
+    }
+    if (m_isEnd || m_gaveUp || arrived.isEmpty())
         return;
-    m_buffer += pcm;
+    m_buffer += arrived;
     sendBufferedFrames();
 }
 
@@ -99,7 +157,7 @@ bool RViFlyWebApiAsrService::isOpen() const
 
 void RViFlyWebApiAsrService::sendBufferedFrames()
 {
-    if (!isOpen() || m_utteranceClosing || m_recognitionFailed)
+    if (!isOpen() || m_utteranceClosing || m_gaveUp)
         return;
     while (m_buffer.size() >= FrameBytes) {
         const QByteArray audio = m_buffer.left(FrameBytes);
@@ -140,16 +198,10 @@ void RViFlyWebApiAsrService::sendFrame(const QByteArray &frame)
 void RViFlyWebApiAsrService::requestWebSocket()
 {
     dropWebSocket();
-    m_webSocketFailed = false;
     m_webSocketOpened = false;
     m_utteranceClosing = false;
-    const IflyDictationAccount account { m_settings.value(QStringLiteral("iflytek/host")),
-        m_settings.value(QStringLiteral("iflytek/appId")), m_settings.value(QStringLiteral("iflytek/apiKey")),
-        m_settings.value(QStringLiteral("iflytek/apiSecret")) };
-    if (!account.isComplete()) {
-        failRecognition("the settings name no iFlytek dictation account");
-        return;
-    }
+    m_finalReceived = false;
+    const IflyDictationAccount account = this->account();
     const QString scheme = m_settings.value(QStringLiteral("iflytek/scheme"), QStringLiteral("wss"));
     // Already encoded: QUrl must keep it as it is.
     const QNetworkRequest request(
@@ -157,6 +209,7 @@ void RViFlyWebApiAsrService::requestWebSocket()
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     socket->setSslConfiguration(TlsTrust::configuration(m_settings));
+    m_limits.applyTo(*socket);
     connect(socket, &QWebSocket::connected, this, [this, socket] { webSocketDidOpen(socket); });
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
         [this, socket](QAbstractSocket::SocketError error) { webSocketDidFail(socket, error); });
@@ -169,8 +222,7 @@ void RViFlyWebApiAsrService::requestWebSocket()
     m_scheduler.after(m_settings.intValue(QStringLiteral("iflytek/connectTimeoutMs"), 60000), socket, [this, socket] {
         if (socket == m_webSocket && socket->state() != QAbstractSocket::ConnectedState) {
             AppLog("---didFailWithError:%s---", "the connection did not open in time");
-            m_webSocketFailed = true;
-            socket->abort();
+            giveUp("the connection failed");
         }
     });
     socket->open(request);
@@ -245,7 +297,7 @@ void RViFlyWebApiAsrService::webSocketDidFail(QWebSocket *socket, QAbstractSocke
     if (socket != m_webSocket)
         return;
     AppLog("---didFailWithError:%s---", qUtf8Printable(socket->errorString()));
-    m_webSocketFailed = true;
+    giveUp("the connection failed");
 }
 
 void RViFlyWebApiAsrService::webSocketDidClose(QWebSocket *socket)
@@ -253,25 +305,112 @@ void RViFlyWebApiAsrService::webSocketDidClose(QWebSocket *socket)
     if (socket != m_webSocket)
         return;
     AppLog("close socket ---%s---", __func__);
-    // A connection that never opened failed, whether or not an error came first.
-    if (!m_webSocketOpened && !m_webSocketFailed) {
-        AppLog("---didFailWithError:%s---", "the connection closed before it opened");
-        m_webSocketFailed = true;
-    }
-    if (m_webSocketFailed)
+    if (ServiceSocketLimits::closedForSize(*socket)) {
+        AppLog("The dictation service sent a message of more than %lld bytes: the connection is closed",
+            static_cast<long long>(m_limits.maxMessageBytes));
+        giveUp("the service's messages are too large");
         return;
-    reConnectWebSocket();
+    }
+    // A connection that never opened failed, whether or not an error came first.
+    if (!m_webSocketOpened) {
+        AppLog("---didFailWithError:%s---", "the connection closed before it opened");
+        giveUp("the connection failed");
+        return;
+    }
+    // After the release only speech that has not gone out yet needs a connection.
+    if (m_isEnd && m_buffer.size() < FrameBytes) {
+        cancelFinalResultDeadline();
+        endWithoutFinalResult();
+        return;
+    }
+    // The answer to the utterance's last frame came: the next utterance goes on at once.
+    if (m_finalReceived && m_utteranceClosing)
+        reConnectWebSocket();
+    else
+        reconnectAfterEarlyClose();
 }
 
 void RViFlyWebApiAsrService::reConnectWebSocket()
 {
-    if (m_recognitionFailed)
+    if (m_gaveUp)
         return;
-    // After the release only speech that has not gone out yet needs a connection.
-    if (m_isEnd && m_buffer.size() < FrameBytes)
+    if (m_isEnd && m_buffer.size() < FrameBytes) {
+        cancelFinalResultDeadline();
+        endWithoutFinalResult();
         return;
+    }
     setStatus(0);
     requestWebSocket();
+    if (m_isEnd)
+        awaitFinalResult();
+}
+
+// The peer closed the connection, or answered what was not asked: a new connection follows
+// after a delay that doubles each time, up to the press's cap.
+void RViFlyWebApiAsrService::reconnectAfterEarlyClose()
+{
+    const std::optional<int> delay = m_limits.reconnectDelay(m_earlyReconnects);
+    if (!delay) {
+        giveUp("the service keeps closing the connection early");
+        return;
+    }
+    ++m_earlyReconnects;
+    AppLog("The dictation service ended the connection early: reconnecting in %d ms", *delay);
+    cancelReconnect();
+    m_reconnect = m_scheduler.after(*delay, this, [this] {
+        m_reconnect = 0;
+        reConnectWebSocket();
+    });
+}
+
+void RViFlyWebApiAsrService::cancelReconnect()
+{
+    if (m_reconnect)
+        m_scheduler.cancel(m_reconnect);
+    m_reconnect = 0;
+}
+
+void RViFlyWebApiAsrService::awaitFinalResult()
+{
+    cancelFinalResultDeadline();
+    m_finalResultDeadline = m_scheduler.after(m_limits.finalResultTimeoutMs, this, [this] {
+        m_finalResultDeadline = 0;
+        AppLog("No final result came within %d ms of the release: the connection is closed",
+            m_limits.finalResultTimeoutMs);
+        cancelReconnect();
+        dropWebSocket();
+        endWithoutFinalResult();
+    });
+}
+
+void RViFlyWebApiAsrService::cancelFinalResultDeadline()
+{
+    if (m_finalResultDeadline)
+        m_scheduler.cancel(m_finalResultDeadline);
+    m_finalResultDeadline = 0;
+}
+
+void RViFlyWebApiAsrService::giveUp(const char *reason)
+{
+    AppLog("iFlytek dictation stops for this press: %s", reason);
+    m_gaveUp = true;
+    m_buffer.clear();
+    stopTimer();
+    cancelReconnect();
+    dropWebSocket();
+    if (m_isEnd) {
+        cancelFinalResultDeadline();
+        endWithoutFinalResult();
+    }
+}
+
+void RViFlyWebApiAsrService::endWithoutFinalResult()
+{
+    if (!m_textSinceFinal)
+        return;
+    m_textSinceFinal = false;
+    if (AudioAsrSuperServiceDelegate *receiver = delagate())
+        receiver->backAudioIdentificationText(QString(), AsrResultType::FinalResult);
 }
 
 void RViFlyWebApiAsrService::webSocketDidReceiveMessage(QWebSocket *socket, const QByteArray &message)
@@ -280,7 +419,8 @@ void RViFlyWebApiAsrService::webSocketDidReceiveMessage(QWebSocket *socket, cons
         return;
     const std::optional<IflyDictationResult> result = parseIflyDictationResult(message);
     if (!result) {
-        failRecognition("the service's answer is not a JSON object");
+        AppLog("The dictation service sent a message that is not a JSON object (%lld bytes): it is ignored",
+            static_cast<long long>(message.size()));
         return;
     }
     resultDictionary(*result);
@@ -290,7 +430,8 @@ void RViFlyWebApiAsrService::resultDictionary(const IflyDictationResult &result)
 {
     if (result.code != 0) {
         AppLog("---识别异常---");
-        failRecognition("the service answered with an error");
+        AppLog("The dictation service answered with the error %lld: the answer is dropped",
+            static_cast<long long>(result.code));
         return;
     }
     if (result.type == 1)
@@ -299,18 +440,13 @@ void RViFlyWebApiAsrService::resultDictionary(const IflyDictationResult &result)
         AppLog("---确认结果：%s---", qUtf8Printable(result.text));
     if (result.last) {
         AppLog("---识别结束");
+        m_finalReceived = true;
+        m_textSinceFinal = false;
+        cancelFinalResultDeadline();
         m_webSocket->close();
+    } else if ((result.type == 1 || result.type == 2) && !result.text.isEmpty()) {
+        m_textSinceFinal = true;
     }
     if (AudioAsrSuperServiceDelegate *receiver = delagate())
         receiver->backAudioIdentificationText(result.text, static_cast<AsrResultType>(result.type));
-}
-
-void RViFlyWebApiAsrService::failRecognition(const char *reason)
-{
-    AppLog("iFlytek dictation stops for this session: %s", reason);
-    m_recognitionFailed = true;
-    m_buffer.clear();
-    stopTimer();
-    dropWebSocket();
-    collaborators().overlay.changePromptString(collaborators().language.codeName(QStringLiteral("网络异常")));
 }

@@ -2,22 +2,30 @@
 
 #include "base/util/Scheduler.h"
 #include "voice/engines/AudioAsrSuperService.h"
+#include "voice/engines/ServiceSocketLimits.h"
 
 #include <QAbstractSocket>
 #include <QObject>
 #include <QPointer>
 
+#include <mutex>
+
 class QWebSocket;
 class RVAudioObjectManager;
 class ServiceSettings;
+struct IflyDictationAccount;
 struct IflyDictationResult;
 
 // The iFlytek streaming dictation engine: the session's PCM goes to the service over a
 // signed WebSocket in 1280-byte frames, and the service's answers come back as partial,
 // appended and final text. Every 55 seconds the engine ends the utterance itself and, while
-// the key is held, goes on over a new connection. The service's address and account are
-// settings ("iflytek/..."); TLS is verified. All state lives on the main thread: audio from
-// other threads is handed over there.
+// the key is held, goes on over a new connection. The service's address, account and socket
+// limits are settings ("iflytek/..."); TLS is verified. A peer that misbehaves costs a press
+// little: large messages close the connection, early closes are retried a few times after
+// growing delays, and the final result is awaited only for a while after the release. When
+// recognition ends without the final result, a final result with no text of its own is
+// reported for the text already recognised, so it still goes where the session sends it.
+// All state lives on the main thread: audio from other threads is handed over there.
 class RViFlyWebApiAsrService : public QObject, public AudioAsrSuperService
 {
     Q_OBJECT
@@ -31,9 +39,12 @@ public:
         const ServiceSettings &settings, Scheduler &scheduler);
     ~RViFlyWebApiAsrService() override;
 
+    // Without an account in the settings the overlay says that this language has no
+    // recognition service; no connection is opened and the audio is only recorded.
     void beginAsrRecognition() override;
-    // Sends the last frame; audio that comes later is only recorded. Speech buffered while
-    // the connection was still opening goes out once it opens.
+    // Sends every chunk captured so far, in order, then the last frame; audio that comes
+    // later is only recorded. Speech buffered while the connection was still opening goes
+    // out once it opens.
     void endAsrRecognition() override;
     // Any thread: records and meters the chunk, then buffers and sends it on the main thread.
     void pcmDataWorkWithPcm(const QByteArray &pcm) override;
@@ -43,10 +54,12 @@ public:
     qsizetype bufferedBytes() const { return m_buffer.size(); }
 
 private:
+    IflyDictationAccount account() const;
+    void reportNoAccount();
     void requestWebSocket();
     void dropWebSocket();
     bool isOpen() const;
-    void takeAudio(const QByteArray &pcm);
+    void drainInbox();
     void sendBufferedFrames();
     void sendFirstAudio(const QByteArray &audio);
     void sendCenterAudio(const QByteArray &audio);
@@ -57,7 +70,12 @@ private:
     void timeSource();
     void resultDictionary(const IflyDictationResult &result);
     void reConnectWebSocket();
-    void failRecognition(const char *reason);
+    void reconnectAfterEarlyClose();
+    void cancelReconnect();
+    void awaitFinalResult();
+    void cancelFinalResultDeadline();
+    void giveUp(const char *reason);
+    void endWithoutFinalResult();
 
     void webSocketDidOpen(QWebSocket *socket);
     void webSocketDidFail(QWebSocket *socket, QAbstractSocket::SocketError error);
@@ -67,17 +85,28 @@ private:
     RVAudioObjectManager &m_recorder;
     const ServiceSettings &m_settings;
     Scheduler &m_scheduler;
+    ServiceSocketLimits m_limits;
     QPointer<QWebSocket> m_webSocket;
-    // The current connection failed: it is not replaced when it closes.
-    bool m_webSocketFailed = false;
     bool m_webSocketOpened = false;
     // The current connection carried its last frame: new audio waits for the next one.
     bool m_utteranceClosing = false;
-    // An answer could not be used: nothing more is sent in this session.
-    bool m_recognitionFailed = false;
+    // The current connection delivered its utterance's final result.
+    bool m_finalReceived = false;
+    // Recognition stopped for this press: nothing more is sent.
+    bool m_gaveUp = false;
+    // Text was reported since the last final result.
+    bool m_textSinceFinal = false;
+    bool m_noAccountLogged = false;
     bool m_isEnd = true;
     qint64 m_timeIndex = 0;
+    int m_earlyReconnects = 0;
     QByteArray m_buffer;
     Scheduler::Token m_timerStart = 0;
     Scheduler::Token m_timer = 0;
+    Scheduler::Token m_reconnect = 0;
+    Scheduler::Token m_finalResultDeadline = 0;
+
+    std::mutex m_inboxMutex; // chunks on their way to m_buffer, in the order they came
+    QByteArray m_inbox;
+    bool m_drainPosted = false;
 };

@@ -5,6 +5,7 @@
 #include "base/storage/AppPaths.h"
 #include "base/util/AppLog.h"
 #include "device/config/DeviceConfigManger.h"
+#include "voice/panels/OverlayPromptLabel.h"
 #include "voice/panels/VolumeImages.h"
 
 #include <QCoreApplication>
@@ -108,8 +109,9 @@ QWidget *RVSpeechViewShow::speechWindow()
     m_volumeView = new QLabel(m_window.get());
     m_volumeView->setGeometry(IconSize, 0, VolumeImages::Width, VolumeImages::Height);
 
-    // Over the whole strip, so the prompt sits in its middle.
-    m_tipTextView = new QLabel(m_window.get());
+    // Over the whole strip, so the prompt sits in its middle; a long one is fitted beside
+    // the icon.
+    m_tipTextView = new OverlayPromptLabel(IconSize, m_window.get());
     m_tipTextView->setGeometry(0, 0, Width, Height);
     m_tipTextView->setAlignment(Qt::AlignCenter);
     m_tipTextView->setTextFormat(Qt::PlainText);

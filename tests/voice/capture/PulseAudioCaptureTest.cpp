@@ -122,6 +122,7 @@ TEST(PulseAudioCapture, TheDefaultInputRecordsWhatIsPlayedInto1280ByteChunksOffT
     ASSERT_TRUE(pulse.running()) << "the private PulseAudio server starts";
 
     platform::QtAudioInput input;
+    EXPECT_TRUE(input.hasInput()) << "the server's source is listed";
     RVAudioQueueCapture capture(input);
     std::mutex mutex;
     QList<QByteArray> chunks;

@@ -114,7 +114,7 @@ TEST_F(SessionRecording, TheHeaderIsCompletedOnceAndLaterChunksAreIgnored)
     recorder.writePcmData(pattern(1280));
     recorder.endRecord();
     EXPECT_EQ(readFile(recorder.filePath()), completed);
-    EXPECT_TRUE(output.text().contains(QStringLiteral("录音存储文件不存在")));
+    EXPECT_FALSE(output.text().contains(QStringLiteral("录音存储文件不存在"))) << "the file is there";
 }
 
 TEST_F(SessionRecording, ASessionWithoutAudioLeavesAnEmptyWavFile)

@@ -1,3 +1,4 @@
+#include "platform/fake/FakeSpeechRecognizer.h"
 #include "tests/device/protocol/SbcSineFixtures.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/StdoutCapture.h"
@@ -5,6 +6,7 @@
 #include "tests/voice/engines/RecordingOnlyEngine.h"
 #include "voice/capture/AudioLevel.h"
 #include "voice/capture/RVAudioQueueCapture.h"
+#include "voice/engines/RVSystemAsrService.h"
 
 #include <QLabel>
 #include <QtEndian>
@@ -227,6 +229,39 @@ TEST_F(AudioSources, WithoutAMicrophoneTheOverlaySaysSoAndNothingRecords)
         EXPECT_EQ(overlay.tipTextView()->text(), QStringLiteral("无麦克风设备"));
         EXPECT_EQ(page.opened - pagesBefore, entry.allowed ? 0 : 1) << "the permission page opens when refused";
         engine.endAsrRecognition();
+    }
+}
+
+// Nothing can be allowed where there is no input: the permission page would not help.
+TEST_F(AudioSources, WithNoAudioInputAtAllANoticeShowsForASecondAndNoPermissionPageOpens)
+{
+    platform::FakeSpeechRecognizer recognizer;
+    RVSystemAsrService platformEngine(collaborators(), recorder, recognizer);
+    const QList<std::pair<const char *, AudioAsrSuperService *>> engines
+        = { { "the engines' base", &engine }, { "the platform speech engine", &platformEngine } };
+    language.setAudioLanguage(QStringLiteral("en_us"));
+    session.setMouseInfoItem(std::make_shared<RVMouseInfoItem>());
+    audioInput.setHasInput(false);
+    // As the desktop reports the microphone where there is none.
+    permissions.answers[platform::Permission::Microphone] = false;
+    for (const auto &[name, tried] : engines) {
+        SCOPED_TRACE(name);
+        overlay.changePromptString(QStringLiteral("英语"));
+        testsupport::StdoutCapture output;
+        tried->beginAsrRecognition();
+
+        EXPECT_EQ(page.opened, 0);
+        EXPECT_EQ(audioInput.capturesMade(), 0);
+        EXPECT_EQ(output.text().count(QStringLiteral("暂无麦克风设备")), 1);
+        EXPECT_EQ(toast.textBtn()->text(), QStringLiteral("无麦克风设备"));
+        EXPECT_TRUE(toast.window()->isVisible());
+        EXPECT_EQ(overlay.tipTextView()->text(), QStringLiteral("英语")) << "the overlay keeps its prompt";
+        scheduler.advance(999);
+        EXPECT_TRUE(toast.window()->isVisible());
+        scheduler.advance(1);
+        EXPECT_FALSE(toast.window()->isVisible()) << "shown for one second";
+        tried->endAsrRecognition();
+        testsupport::processEventsFor(10);
     }
 }
 

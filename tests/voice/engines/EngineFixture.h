@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/prefs/NepLocalizedString.h"
 #include "base/storage/ServiceSettings.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/protocol/DeviceAudioReportDecoder.h"
@@ -73,7 +74,11 @@ protected:
             .deviceAudio = parser,
             .authorize = authorize,
             .audioInput = audioInput,
-            .overlay = overlay };
+            .overlay = overlay,
+            .toast = toast,
+            .localized = [this](const QString &text) {
+                return NepLocalizedString::nepAppLocalizedString(text, language, tables);
+            } };
     }
 
     // Service settings of a file of the test's own ("group/key" to value).

@@ -1,3 +1,4 @@
+#include "base/prefs/NepLocalizedString.h"
 #include "base/storage/ServiceSettings.h"
 #include "device/protocol/ConnectionDataManager.h"
 #include "device/protocol/DeviceAudioReportDecoder.h"
@@ -90,6 +91,15 @@ protected:
         settings.reload();
     }
 
+    void setSetting(const QString &key, const QString &value)
+    {
+        {
+            QSettings ini(settingsFile, QSettings::IniFormat);
+            ini.setValue(key, value);
+        }
+        settings.reload();
+    }
+
     quint16 peerPort() const { return quint16(QUrl(QStringLiteral("ws://") + peer.host()).port()); }
 
     // A chunk of the mouse's audio, which comes in chunks of any size on the main thread;
@@ -134,7 +144,13 @@ protected:
                                         .deviceAudio = parser,
                                         .authorize = authorize,
                                         .audioInput = audioInput,
-                                        .overlay = overlay },
+                                        .overlay = overlay,
+                                        .toast = toast,
+                                        .localized =
+                                            [this](const QString &text) {
+                                                return NepLocalizedString::nepAppLocalizedString(
+                                                    text, language, tables);
+                                            } },
         recorder, settings, scheduler };
     ResultReceiver receiver;
     QByteArray fed;
@@ -206,6 +222,8 @@ TEST_F(IflyDictation, StreamsSignedBinaryFramesAndDeliversTheServicesResults)
 
 TEST_F(IflyDictation, TheUtteranceEndsAtTheFiftyFifthTickAndGoesOnOverANewConnection)
 {
+    // The final result is awaited past the clock's next minute here.
+    setSetting(QStringLiteral("iflytek/finalResultTimeoutMs"), QStringLiteral("120000"));
     engine.beginAsrRecognition();
     feed(pcmPattern(Frame, 1));
     PeerConnection &firstConnection = connection(0);
@@ -389,7 +407,7 @@ TEST_F(IflyDictation, AFailedConnectionIsNotRetried)
     }
 }
 
-TEST_F(IflyDictation, AnUnusableAnswerEndsTheSessionsRecognitionWithANotice)
+TEST_F(IflyDictation, AnUnusableAnswerIsDroppedAndTheSessionGoesOn)
 {
     struct Case {
         const char *name;
@@ -411,20 +429,201 @@ TEST_F(IflyDictation, AnUnusableAnswerEndsTheSessionsRecognitionWithANotice)
         feed(pcmPattern(Frame, 1));
         PeerConnection &seen = connection(index);
         ASSERT_TRUE(waitForFrames(seen, 1));
+        peer.answer(seen, iflyResult({ "你好" }, "rpl", false));
 
         peer.answerText(seen, entry.answer);
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return seen.closedByEngine; }));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return output.text().contains(entry.logLine); }));
         feed(pcmPattern(2 * Frame, 2));
-        testsupport::processEventsFor(100);
+        ASSERT_TRUE(waitForFrames(seen, 3)) << "the audio keeps going out";
         engine.endAsrRecognition();
-        testsupport::processEventsFor(50);
+        ASSERT_TRUE(waitForFrames(seen, 4));
+        peer.answer(seen, iflyResult({ "你好", "。" }, "rpl", true));
+        ASSERT_TRUE(waitForResults(2));
 
-        EXPECT_TRUE(receiver.received.isEmpty()) << "nothing is pasted";
-        EXPECT_EQ(seen.frames.size(), 1) << "nothing more is sent";
+        EXPECT_EQ(seen.statuses(), (QList<int> { 0, 1, 1, 2 }));
+        EXPECT_EQ(receiver.received, (QList<ReceivedText> { { "你好", 1 }, { "你好。", 3 } }));
         EXPECT_EQ(peer.connections.size(), index + 1);
-        EXPECT_TRUE(output.text().contains(entry.logLine));
-        EXPECT_EQ(overlay.tipTextView()->text(), language.codeName(QStringLiteral("网络异常")));
+        EXPECT_EQ(overlay.tipTextView()->text(), QString()) << "no notice: the network is fine";
     }
+}
+
+// Whatever the service does after the release, the press ends within the final-result
+// time-out, and the text recognised so far still gets its final result.
+TEST_F(IflyDictation, WithoutAFinalResultTheReleaseClosesTheConnectionAndEndsTheRecognitionSoon)
+{
+    struct Case {
+        const char *name;
+        QByteArray answer; // to the last frame; empty: none
+        bool peerCloses;
+        bool textShown;
+        bool waitsForTheTimeOut;
+    };
+    const QList<Case> cases = {
+        { "silence", {}, false, true, true },
+        { "silence, nothing recognised", {}, false, false, true },
+        { "an error answer", QJsonDocument(iflyResult({}, "", true, 10800)).toJson(), false, true, true },
+        { "an error answer and a close", QJsonDocument(iflyResult({}, "", true, 10800)).toJson(), true, true, false },
+    };
+    setSetting(QStringLiteral("iflytek/finalResultTimeoutMs"), QStringLiteral("3000"));
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        receiver.received.clear();
+        const size_t index = peer.connections.size();
+        testsupport::StdoutCapture output;
+        engine.beginAsrRecognition();
+        feed(pcmPattern(2 * Frame, 1));
+        PeerConnection &seen = connection(index);
+        ASSERT_TRUE(waitForFrames(seen, 2));
+        if (entry.textShown) {
+            peer.answer(seen, iflyResult({ "你好" }, "rpl", false));
+            ASSERT_TRUE(waitForResults(1));
+        }
+        engine.endAsrRecognition();
+        ASSERT_TRUE(waitForFrames(seen, 3));
+        if (!entry.answer.isEmpty())
+            peer.answerText(seen, entry.answer);
+        if (entry.peerCloses)
+            seen.socket->close();
+        testsupport::processEventsFor(100);
+
+        if (entry.waitsForTheTimeOut) {
+            scheduler.advance(2999);
+            testsupport::processEventsFor(50);
+            EXPECT_FALSE(seen.closedByEngine) << "still waiting for the final result";
+            EXPECT_EQ(receiver.received.size(), entry.textShown ? 1 : 0);
+            scheduler.advance(1);
+            EXPECT_TRUE(testsupport::processEventsUntil([&] { return seen.closedByEngine; }));
+            EXPECT_TRUE(output.text().contains("No final result came within 3000 ms of the release"));
+        }
+        testsupport::processEventsFor(100);
+        const QList<ReceivedText> expected
+            = entry.textShown ? QList<ReceivedText> { { "你好", 1 }, { "", 3 } } : QList<ReceivedText>();
+        EXPECT_EQ(receiver.received, expected) << "the text shown so far is final";
+        EXPECT_EQ(peer.connections.size(), index + 1) << "no reconnection after the release";
+    }
+}
+
+TEST_F(IflyDictation, AMessageOverTheLimitClosesTheConnectionForThePress)
+{
+    testsupport::StdoutCapture output;
+    engine.beginAsrRecognition();
+    feed(pcmPattern(Frame, 1));
+    PeerConnection &seen = connection(0);
+    ASSERT_TRUE(waitForFrames(seen, 1));
+    peer.answer(seen, iflyResult({ "你好" }, "rpl", false));
+    ASSERT_TRUE(waitForResults(1));
+
+    // A valid answer whose text alone is larger than the default limit.
+    peer.answer(seen, iflyResult({ QString(70 * 1024, QLatin1Char('x')) }, "apd", false));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return seen.closedByEngine; }));
+    EXPECT_TRUE(output.text().contains("sent a message of more than 65536 bytes"));
+    feed(pcmPattern(3 * Frame, 2));
+    testsupport::processEventsFor(200);
+    EXPECT_EQ(peer.connections.size(), 1u) << "no new connection in this press";
+    EXPECT_EQ(receiver.received, (QList<ReceivedText> { { "你好", 1 } })) << "the large message is not read";
+
+    engine.endAsrRecognition();
+    ASSERT_TRUE(waitForResults(2));
+    EXPECT_EQ(receiver.received.last(), (ReceivedText { "", 3 })) << "the release ends the press's text";
+
+    // The next press starts afresh.
+    engine.beginAsrRecognition();
+    feed(pcmPattern(Frame, 3));
+    ASSERT_TRUE(waitForFrames(connection(1), 1));
+    engine.endAsrRecognition();
+}
+
+TEST_F(IflyDictation, APeerThatClosesAtOnceIsReconnectedAFewTimesAfterGrowingDelays)
+{
+    setSetting(QStringLiteral("iflytek/maxReconnects"), QStringLiteral("3"));
+    testsupport::StdoutCapture output;
+    engine.beginAsrRecognition();
+    PeerConnection *current = &connection(0);
+    for (const int delay : { 250, 500, 1000 }) {
+        SCOPED_TRACE(delay);
+        const size_t count = peer.connections.size();
+        current->socket->close();
+        testsupport::processEventsFor(100);
+        EXPECT_EQ(peer.connections.size(), count) << "not at once";
+        scheduler.advance(delay - 1);
+        testsupport::processEventsFor(50);
+        EXPECT_EQ(peer.connections.size(), count);
+        scheduler.advance(1);
+        current = &connection(count);
+    }
+    feed(pcmPattern(Frame, 1));
+    ASSERT_TRUE(waitForFrames(*current, 1)) << "recognition goes on over the new connection";
+    current->socket->close();
+    testsupport::processEventsFor(100);
+    scheduler.advance(60'000);
+    testsupport::processEventsFor(200);
+    EXPECT_EQ(peer.connections.size(), 4u) << "three reconnections in this press";
+    EXPECT_TRUE(output.text().contains("keeps closing the connection"));
+    engine.endAsrRecognition();
+
+    // The next press has reconnections of its own.
+    engine.beginAsrRecognition();
+    connection(4).socket->close();
+    testsupport::processEventsFor(100);
+    scheduler.advance(250);
+    connection(5);
+    engine.endAsrRecognition();
+}
+
+TEST_F(IflyDictation, TheComputersInputReachesTheServiceInItsOrderAtTheRelease)
+{
+    session.setMouseInfoItem(std::make_shared<RVMouseInfoItem>());
+    engine.beginAsrRecognition();
+    const QByteArray opening = pcmPattern(Frame, 1);
+    ASSERT_TRUE(audioInput.deliver(opening));
+    PeerConnection &seen = connection(0);
+    ASSERT_TRUE(waitForFrames(seen, 1));
+
+    // Read on the capture's thread, with no turn of the main thread before the release.
+    const QByteArray a = pcmPattern(Frame, 2);
+    const QByteArray b = pcmPattern(Frame, 3);
+    const QByteArray c = pcmPattern(600, 4);
+    for (const QByteArray &read : { a, b, c })
+        ASSERT_TRUE(audioInput.deliver(read));
+    engine.endAsrRecognition();
+    ASSERT_TRUE(waitForFrames(seen, 5));
+
+    EXPECT_EQ(seen.statuses(), (QList<int> { 0, 1, 1, 1, 2 }));
+    EXPECT_TRUE(seen.audio() == opening + a + b + c + QByteArray(Frame - 600, '\0'))
+        << "A, B, then C filled up with silence";
+}
+
+TEST_F(IflyDictation, WithoutAnAccountTheOverlaySaysTheLanguageHasNoServiceAndNothingConnects)
+{
+    setSetting(QStringLiteral("iflytek/apiSecret"), QString());
+    language.setAudioLanguage(QStringLiteral("main"));
+    struct Case {
+        const char *uiLanguage;
+        QString notice;
+    };
+    const QList<Case> cases = {
+        { "zh", QStringLiteral("该语言的语音识别服务未设置，英语可离线使用") },
+        { "en", QStringLiteral("Speech recognition for this language is not set up. English works offline.") },
+    };
+    testsupport::StdoutCapture output;
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.uiLanguage);
+        language.setUiLanguageCode(QString::fromLatin1(entry.uiLanguage));
+        recorder.beginRecord();
+        engine.beginAsrRecognition();
+        feed(pcmPattern(3 * Frame, 1));
+        testsupport::processEventsFor(200);
+        EXPECT_EQ(overlay.tipTextView()->text(), entry.notice);
+        engine.endAsrRecognition();
+        recorder.endRecord();
+        scheduler.advance(60'000);
+        testsupport::processEventsFor(100);
+        EXPECT_TRUE(readFile(recorder.filePath()).size() > 44) << "the speech is still recorded";
+    }
+    EXPECT_TRUE(peer.connections.empty()) << "no connection without an account";
+    EXPECT_TRUE(receiver.received.isEmpty());
+    EXPECT_EQ(output.text().count("The settings name no iFlytek dictation account"), 1) << "told once per run";
+    EXPECT_FALSE(output.text().contains(peer.account.apiKey));
 }
 
 TEST_F(IflyDictation, TheServiceIsReachedOnlyOverVerifiedTls)

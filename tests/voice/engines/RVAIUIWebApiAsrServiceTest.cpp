@@ -35,13 +35,14 @@ protected:
         engine.setDelagate(&delegate);
     }
 
-    ServiceSettings settingsFor(quint16 servicePort, bool trustTestCa)
+    ServiceSettings settingsFor(quint16 servicePort, bool trustTestCa, const QMap<QString, QString> &more = {})
     {
-        return settingsOf({ { "aiui/host", "127.0.0.1" }, { "aiui/port", QString::number(servicePort) },
+        QMap<QString, QString> values { { "aiui/host", "127.0.0.1" }, { "aiui/port", QString::number(servicePort) },
             { "aiui/appId", TestAppId }, { "aiui/apiKey", TestKey }, { "aiui/proxyHost", "127.0.0.1" },
             { "aiui/proxyPort", QString::number(proxy.port()) },
-            { "tls/extraCaCertificates",
-                trustTestCa ? testsupport::testTlsMaterial().caCertificatePath : QString() } });
+            { "tls/extraCaCertificates", trustTestCa ? testsupport::testTlsMaterial().caCertificatePath : QString() } };
+        values.insert(more);
+        return settingsOf(values);
     }
 
     // Begins a session and waits until the peer holds its connection open.
@@ -269,6 +270,84 @@ TEST_F(AiuiEngine, ANewSessionLeavesTheOldConnectionBehind)
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return !delegate.results().isEmpty(); }));
     EXPECT_EQ(delegate.results(), (QList<Result> { { QStringLiteral("新"), 1 } }));
     engine.endAsrRecognition();
+}
+
+TEST_F(AiuiEngine, AMessageOverTheLimitClosesTheConnectionForThePress)
+{
+    beginAndConnect();
+    answer(resultMessage("rpl", QStringLiteral("你好"), false));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !delegate.results().isEmpty(); }));
+
+    testsupport::StdoutCapture output;
+    answer(resultMessage("apd", QString(70 * 1024, QLatin1Char('x')), false));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return peer.latest().closed; }));
+    EXPECT_TRUE(output.text().contains(QStringLiteral("sent a message of more than 65536 bytes")));
+    testsupport::processEventsFor(300);
+    scheduler.advance(10'000);
+    testsupport::processEventsFor(100);
+    EXPECT_EQ(peer.connectionCount(), 1) << "no new connection in this press";
+
+    engine.endAsrRecognition();
+    EXPECT_EQ(delegate.results(), (QList<Result> { { QStringLiteral("你好"), 1 }, { QString(), 3 } }))
+        << "the large message is not read; the release ends the text shown";
+}
+
+TEST_F(AiuiEngine, APeerThatClosesIsReconnectedAFewTimesAfterGrowingDelays)
+{
+    const ServiceSettings limited = settingsFor(peer.port(), true, { { "aiui/maxReconnects", "2" } });
+    RVAIUIWebApiAsrService limitedEngine(collaborators(), recorder, limited, scheduler);
+    testsupport::StdoutCapture output;
+    limitedEngine.beginAsrRecognition();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return peer.connectionCount() == 1; }));
+    for (const int delay : { 250, 500 }) {
+        SCOPED_TRACE(delay);
+        const int count = peer.connectionCount();
+        peer.latest().socket->close();
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return peer.latest().closed; }));
+        testsupport::processEventsFor(100);
+        EXPECT_EQ(peer.connectionCount(), count) << "not at once";
+        scheduler.advance(delay - 1);
+        testsupport::processEventsFor(50);
+        EXPECT_EQ(peer.connectionCount(), count);
+        scheduler.advance(1);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return peer.connectionCount() == count + 1; }));
+    }
+    peer.latest().socket->close();
+    testsupport::processEventsFor(200);
+    scheduler.advance(30'000);
+    testsupport::processEventsFor(200);
+    EXPECT_EQ(peer.connectionCount(), 3) << "two reconnections in this press";
+    EXPECT_TRUE(output.text().contains(QStringLiteral("keeps closing the connection")));
+    limitedEngine.endAsrRecognition();
+}
+
+TEST_F(AiuiEngine, WithoutAFinalResultTheReleaseClosesTheConnectionSoon)
+{
+    struct Case {
+        const char *name;
+        bool peerCloses;
+    };
+    for (const Case entry : { Case { "silence", false }, Case { "the peer closes", true } }) {
+        SCOPED_TRACE(entry.name);
+        const qsizetype before = delegate.results().size();
+        beginAndConnect();
+        answer(resultMessage("rpl", QStringLiteral("你好"), false));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return delegate.results().size() == before + 1; }));
+        engine.endAsrRecognition();
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return peer.latest().messages.contains("--end--"); }));
+        if (entry.peerCloses) {
+            peer.latest().socket->close();
+        } else {
+            scheduler.advance(4999);
+            testsupport::processEventsFor(100);
+            EXPECT_FALSE(peer.latest().closed) << "still waiting for the final result";
+            EXPECT_EQ(delegate.results().size(), before + 1);
+            scheduler.advance(1);
+        }
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return peer.latest().closed; }));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return delegate.results().size() == before + 2; }));
+        EXPECT_EQ(delegate.results().last(), (Result { QString(), 3 })) << "the text shown so far is final";
+    }
 }
 
 TEST(AiuiAuthId, TheSerialNumberWithoutDashesPaddedTo32)

@@ -1,4 +1,6 @@
 #include "base/prefs/LanguageManger.h"
+#include "base/prefs/LocalizedStringTables.h"
+#include "base/prefs/NepLocalizedString.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/AppPaths.h"
 #include "base/storage/UserDefaults.h"
@@ -10,7 +12,10 @@
 #include "voice/panels/RVSpeechViewShow.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -23,6 +28,25 @@
 
 namespace
 {
+
+// The columns of the prompt's own drawing, without the strip behind it, that hold light
+// (text) pixels; empty when it draws nothing.
+QList<int> lightColumns(QLabel *prompt)
+{
+    QImage drawing(prompt->size(), QImage::Format_RGB32);
+    drawing.fill(Qt::black);
+    prompt->render(&drawing, QPoint(), QRegion(), QWidget::DrawChildren);
+    QList<int> columns;
+    for (int x = 0; x < drawing.width(); ++x) {
+        for (int y = 0; y < drawing.height(); ++y) {
+            if (qGray(drawing.pixel(x, y)) > 128) {
+                columns << x;
+                break;
+            }
+        }
+    }
+    return columns;
+}
 
 // The overlay on the test's X server, while another window of the process has the keyboard.
 class OverlayOnScreen : public ::testing::Test
@@ -89,6 +113,34 @@ TEST_F(OverlayOnScreen, TheVolumeImageMovesWithTheLevelFromTheAudioThread)
         previous = shown;
     }
     EXPECT_EQ(QGuiApplication::focusWindow(), typingTarget.windowHandle());
+}
+
+// The notice of a language without a recognition service is the longest prompt: in every
+// interface language it is drawn whole, beside the icon. Its look is left in the build tree.
+TEST_F(OverlayOnScreen, TheNoticeOfAMissingServiceIsDrawnWholeInEveryInterfaceLanguage)
+{
+    LocalizedStringTables tables(AppPaths::resourceDirectory());
+    const QString folder = QStringLiteral(DESKLOOM_TEST_ARTEFACTS);
+    QDir().mkpath(folder);
+    overlay.showSpeechView(SpeechOverlay::VoiceTyping);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return overlay.speechWindow()->windowHandle()->isExposed(); }));
+    const QJsonArray interfaceLanguages
+        = language.getLocalLanguageData().value(QStringLiteral("uiLanguages")).toArray();
+    for (const QJsonValue &interfaceLanguage : interfaceLanguages) {
+        const QString code = interfaceLanguage.toObject().value(QStringLiteral("value")).toString();
+        SCOPED_TRACE(qPrintable(code));
+        language.setUiLanguageCode(code);
+        overlay.changePromptString(NepLocalizedString::nepAppLocalizedString(
+            QStringLiteral("该语言的语音识别服务未设置，英语可离线使用"), language, tables));
+        testsupport::processEventsFor(50);
+
+        const QList<int> columns = lightColumns(overlay.tipTextView());
+        ASSERT_FALSE(columns.isEmpty());
+        EXPECT_GE(columns.first(), 54 + 2) << "clear of the icon, not cut at the left";
+        EXPECT_LE(columns.last(), 278 - 3) << "not cut at the right";
+        EXPECT_TRUE(overlay.speechWindow()->grab().toImage().save(
+            folder + QStringLiteral("/voice-overlay-notice-%1.png").arg(code)));
+    }
 }
 
 } // namespace

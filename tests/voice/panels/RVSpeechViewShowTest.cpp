@@ -1,5 +1,7 @@
 #include "voice/panels/RVSpeechViewShow.h"
 #include "base/prefs/LanguageManger.h"
+#include "base/prefs/LocalizedStringTables.h"
+#include "base/prefs/NepLocalizedString.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/AppPaths.h"
 #include "base/storage/UserDefaults.h"
@@ -8,9 +10,12 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/TestEnvironment.h"
+#include "voice/panels/OverlayPromptLabel.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QLabel>
 #include <QScreen>
 #include <QWidget>
@@ -84,6 +89,49 @@ TEST_F(VoiceOverlay, ShowsTheModesIconAndPromptNearTheLowerRightCornerOfTheScree
         EXPECT_EQ(overlay.speechWindow()->geometry(),
             QRect(screen.right() + 1 - 278 - 10, screen.bottom() + 1 - 80 - 54, 278, 54));
     }
+}
+
+// Every prompt is drawn whole and clear of the icon, in every interface language: a short
+// one in the middle of the strip, a longer one beside the icon at a size that fits.
+TEST_F(VoiceOverlay, EveryPromptFitsTheStripInEveryInterfaceLanguage)
+{
+    LocalizedStringTables tables(AppPaths::resourceDirectory());
+    const QSize strip(RVSpeechViewShow::Width, RVSpeechViewShow::Height);
+    const QFont font = overlay.tipTextView()->font();
+    const QJsonArray interfaceLanguages
+        = language.getLocalLanguageData().value(QStringLiteral("uiLanguages")).toArray();
+    ASSERT_EQ(interfaceLanguages.size(), 6);
+    bool someWrapped = false;
+    for (const QJsonValue &interfaceLanguage : interfaceLanguages) {
+        const QString code = interfaceLanguage.toObject().value(QStringLiteral("value")).toString();
+        language.setUiLanguageCode(code);
+        const auto localized = [&](const char *text) {
+            return NepLocalizedString::nepAppLocalizedString(QString::fromUtf8(text), language, tables);
+        };
+        QStringList prompts = language.getLanguageNameList(LanguageManger::AsrLanguages);
+        prompts << localized("该语言的语音识别服务未设置，英语可离线使用") << localized("处理中...");
+        for (const char *text : { "网络异常", "无麦克风设备", "该语言暂无离线识别", "语音搜索", "语音翻译" })
+            prompts << language.codeName(QString::fromUtf8(text));
+        for (const QString &prompt : prompts) {
+            SCOPED_TRACE(qPrintable(code + QStringLiteral(": ") + prompt));
+            const OverlayPromptLayout layout = overlayPromptLayout(prompt, font, strip, 54);
+            QFont sized = font;
+            sized.setPixelSize(layout.pixelSize);
+            const int flags = Qt::AlignCenter | (layout.wrapped ? Qt::TextWordWrap : 0);
+            const QRect drawn = QFontMetrics(sized).boundingRect(layout.rect, flags, prompt);
+            EXPECT_TRUE(QRect(QPoint(0, 0), strip).contains(drawn)) << "not clipped";
+            EXPECT_GE(drawn.left(), 54) << "clear of the icon";
+            EXPECT_GE(layout.pixelSize, OverlayPromptLabel::MinimumPixelSize);
+            someWrapped |= layout.wrapped;
+        }
+    }
+    EXPECT_TRUE(someWrapped);
+
+    language.setUiLanguageCode(QStringLiteral("zh"));
+    const QString notice = QStringLiteral("该语言的语音识别服务未设置，英语可离线使用");
+    overlay.changePromptString(notice);
+    EXPECT_EQ(prompt(), notice);
+    EXPECT_EQ(overlay.tipTextView()->font().pixelSize(), 17) << "the label keeps its font; only the drawing fits";
 }
 
 TEST_F(VoiceOverlay, AFinishTextShowsForHalfASecond)

@@ -9,7 +9,6 @@
 #include "tests/voice/engines/EngineFixture.h"
 #include "tests/voice/engines/WorkerThreadEngine.h"
 #include "tests/voice/panels/SpeechPanelHarness.h"
-#include "ui/RVToastManager.h"
 #include "voice/engines/AudioAsrSuperService.h"
 #include "voice/panels/SpeechParsingManager.h"
 #include "voice/session/AudioMonitorServiceManger.h"
@@ -25,7 +24,6 @@ protected:
     testsupport::ScriptedTextActions actions;
     platform::FakePasteboard pasteboard;
     platform::FakeSpeechSynthesizer speech;
-    RVToastManager toast;
     SpeechParsingManager panel { { .language = language,
         .textActions = actions,
         .pasteboard = pasteboard,
