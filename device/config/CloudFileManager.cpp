@@ -59,11 +59,14 @@ CloudFileManager::CloudFileManager(const Collaborators &collaborators)
     , m_settings(collaborators.settings)
 {
     m_configs.setCloudImageSource(this);
+    m_parser.setConnectedModelSink(this);
 }
 
 CloudFileManager::~CloudFileManager()
 {
     m_configs.setCloudImageSource(nullptr);
+    if (m_parser.connectedModelSink() == this)
+        m_parser.setConnectedModelSink(nullptr);
 }
 
 QString CloudFileManager::modelFolder(qint64 model)
@@ -83,7 +86,7 @@ bool CloudFileManager::connectedOverUsb() const
 
 void CloudFileManager::getCloudDeviceDisposition(Completion completion)
 {
-    dropConfigurationOfOtherModel(connectedModel());
+    mouseModelReported(connectedModel());
     if (checkLocalCloudConfig() || m_configs.isLocalFile())
         completion();
     else
@@ -91,7 +94,7 @@ void CloudFileManager::getCloudDeviceDisposition(Completion completion)
     checkProductReleaseStatus();
 }
 
-void CloudFileManager::dropConfigurationOfOtherModel(qint64 model)
+void CloudFileManager::mouseModelReported(qint64 model)
 {
     if (!m_heldModel || *m_heldModel == model)
         return;

@@ -2,6 +2,7 @@
 
 #include "device/config/CloudConfigurationRefresh.h"
 #include "device/config/CloudImageSource.h"
+#include "device/protocol/ConnectedModelSink.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -24,8 +25,10 @@ class UsbLinkQuery;
 // desktop configuration, then the image package it names. Each model keeps its copy in the
 // documents folder's "Download/<model>" ("device.json" and the unpacked images); a stored
 // copy answers at once and the chain refreshes it behind. The session holds the
-// configuration of the connected model only. Main thread only.
-class CloudFileManager : public CloudImageSource, public CloudConfigurationRefresh
+// configuration of the connected model only: the parser reports each mouse's model, and a
+// configuration of another model is dropped before anyone reads the new mouse's settings
+// or tabs. Main thread only.
+class CloudFileManager : public CloudImageSource, public CloudConfigurationRefresh, public ConnectedModelSink
 {
 public:
     using Completion = std::function<void()>;
@@ -41,7 +44,8 @@ public:
 
     static CloudFileManager &sharedCloudFileManager();
 
-    // Serves the configurations' pictures to configs while it exists.
+    // Serves the configurations' pictures to configs, and hears the parser's models, while
+    // it exists.
     explicit CloudFileManager(const Collaborators &collaborators);
     ~CloudFileManager() override;
     CloudFileManager(const CloudFileManager &) = delete;
@@ -51,6 +55,8 @@ public:
     // when the chain ends; every completion waiting then is called once. Drops a held
     // configuration of another model first.
     void getCloudDeviceDisposition(Completion completion) override;
+    // Drops a held configuration of another model.
+    void mouseModelReported(qint64 model) override;
     // Reads the stored "device.json" of the connected model into the session; true when
     // the file exists, also when it is no JSON object.
     bool checkLocalCloudConfig();
@@ -84,7 +90,6 @@ private:
     qint64 connectedModel() const;
     bool connectedOverUsb() const;
     void holdConfiguration(qint64 model, const QJsonObject &config);
-    void dropConfigurationOfOtherModel(qint64 model);
     void getCloudDeviceConfig(const Chain &chain);
     void parseConfigurationFile(const Chain &chain, const QJsonObject &config);
     void writeDeviceDataToFile(qint64 model, const QJsonObject &config) const;

@@ -153,6 +153,8 @@ void ConnectionDataManager::setTessikMouseInfo(const QByteArray &report)
     mouse->sn = serial;
     AppLog(">>> SN ：%s", qUtf8Printable(serial));
     mouse->deviceNum = kTessikModel;
+    if (m_modelSink)
+        m_modelSink->mouseModelReported(kTessikModel);
 
     post(NotificationName::KeyboardEvent);
     Scheduler::shared().after(kTessikRefreshDelayMs, &m_delayContext, [] { post(NotificationName::RefreshView); });
@@ -224,6 +226,9 @@ void ConnectionDataManager::setMouseInfo(const QByteArray &report)
     if (isNewConnection || previous->sn == mouse->sn)
         mouse->code = previous->code;
     m_session.setMouseInfoItem(mouse);
+    // Before the notification: its observers read the new model's configuration.
+    if (m_modelSink)
+        m_modelSink->mouseModelReported(deviceNum);
     // The audio-input check needs the model's identifications from its first report on.
     if (isNewConnection)
         m_identifications.loadBuiltInConfigurationIfNone();

@@ -2,6 +2,7 @@
 
 #include "device/protocol/AudioReportDecoder.h"
 #include "device/protocol/BleLinkQuery.h"
+#include "device/protocol/ConnectedModelSink.h"
 #include "device/protocol/DpiTableSink.h"
 #include "device/protocol/IdentificationSource.h"
 #include "device/protocol/KeyEventSink.h"
@@ -58,6 +59,11 @@ public:
     // last-packet flag. An empty callback stands for no consumer.
     void pcmAudioCallBack(PcmCallback callback);
 
+    // Told the model of every mouse record the parser installs or renumbers; null for nobody.
+    // Not owned.
+    void setConnectedModelSink(ConnectedModelSink *sink) { m_modelSink = sink; }
+    ConnectedModelSink *connectedModelSink() const { return m_modelSink; }
+
     bool isBooth() const { return m_isBooth; }
     bool theLastPcmPack() const { return m_theLastPcmPack; }
     const QByteArray &noSendData() const { return m_noSendData; }
@@ -87,5 +93,6 @@ private:
     QByteArray m_noSendData;
     bool m_theLastPcmPack = false;
     PcmCallback m_pcmCallBack;
+    ConnectedModelSink *m_modelSink = nullptr;
     QObject m_delayContext; // the delayed notification goes with the parser
 };

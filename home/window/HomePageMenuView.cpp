@@ -79,11 +79,11 @@ TagButton *HomePageMenuView::buttonWithTag(int tag) const
     return nullptr;
 }
 
-void HomePageMenuView::createTabButtons()
+void HomePageMenuView::createTabButtons(const QList<DeviceConfigModel> &tabs)
 {
     if (!m_contentView->children().isEmpty())
         return;
-    const QList<DeviceConfigModel> tabs = m_config.getTabList();
+    m_tabs = tabs;
     int right = 0;
     for (qsizetype i = 0; i < tabs.size(); ++i) {
         const DeviceConfigModel &tab = tabs[i];
@@ -158,9 +158,8 @@ void HomePageMenuView::scrollTo(int x)
 
 void HomePageMenuView::refreshSelectButton()
 {
-    const QList<DeviceConfigModel> tabs = m_config.getTabList();
-    for (qsizetype i = 1; i < tabs.size(); ++i) {
-        if (tabs[i].hidden == 1)
+    for (qsizetype i = 1; i < m_tabs.size(); ++i) {
+        if (m_tabs[i].hidden == 1)
             continue;
         if (TagButton *button = buttonWithTag(FirstTag + int(i)))
             buttonAction(button);
@@ -170,6 +169,7 @@ void HomePageMenuView::refreshSelectButton()
 
 void HomePageMenuView::removeTabButtons()
 {
+    m_tabs.clear();
     const QObjectList children = m_contentView->children();
     for (QObject *child : children) {
         if (child == m_currBtn) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "device/config/DeviceConfigModel.h"
+
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,12 +36,14 @@ public:
     // Not owned; it must outlive the strip or be reset first.
     void setDelegate(HomeTopBarViewDelegate *delegate) { m_delegate = delegate; }
 
-    // Builds the buttons, only while the row holds none.
-    void createTabButtons();
+    // Builds the buttons of the tab list the pages are built from, only while the row holds
+    // none.
+    void createTabButtons(const QList<DeviceConfigModel> &tabs);
     void buttonAction(TagButton *button);
-    // Presses the first visible tab after position 0, when it has a button.
+    // Presses the first visible tab after position 0 of the built list, when it has a button.
     void refreshSelectButton();
-    // Removes the buttons; the highlighted one stays the current button, detached.
+    // Removes the buttons and their list; the highlighted one stays the current button,
+    // detached.
     void removeTabButtons();
 
     QScrollArea *scrollView() const { return m_scrollView; }
@@ -56,6 +61,8 @@ private:
 
     DeviceConfigManger &m_config;
     HomeTopBarViewDelegate *m_delegate = nullptr;
+    // The list the buttons stand for.
+    QList<DeviceConfigModel> m_tabs;
     QScrollArea *m_scrollView;
     QWidget *m_contentView;
     QPropertyAnimation *m_scrollAnimation;

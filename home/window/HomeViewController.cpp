@@ -233,7 +233,6 @@ void HomeViewController::refreshUI()
     if (m_buildPending || m_webViewList.size() >= 2)
         return;
     m_neighbours.config.listFilesAndDirectoriesAt(m_neighbours.deviceConfigsPath);
-    m_topBarView->createTabButtons();
     m_deviceView->hide();
     getPowre();
     updataDevice();
@@ -244,6 +243,7 @@ void HomeViewController::clearDevice()
     ++m_arrival;
     m_buildPending = false;
     m_topBarView->removeTabButtons();
+    m_tabs.clear();
     m_deviceView->show();
     m_deviceView->raise();
     for (PageContainer *container : std::as_const(m_webViewList))
@@ -339,7 +339,11 @@ QUrl HomeViewController::tabAddress(const QString &url, const QString &encryptPa
 
 void HomeViewController::createAiWebviews()
 {
-    const QList<DeviceConfigModel> tabs = m_neighbours.config.getTabList();
+    // The cloud configuration may have changed the list since the mouse arrived: the buttons
+    // come with the pages, from the one list.
+    m_tabs = m_neighbours.config.getTabList();
+    const QList<DeviceConfigModel> &tabs = m_tabs;
+    m_topBarView->createTabButtons(tabs);
     const int timeoutMs
         = m_neighbours.settings.intValue(QStringLiteral("web/tabLoadTimeoutMs"), DefaultTabLoadTimeoutMs);
     if (tabs.size() == 1) {
@@ -367,9 +371,8 @@ void HomeViewController::createAiWebviews()
 void HomeViewController::topTabAction(qint64 tag)
 {
     const qint64 index = tag - HomePageMenuView::FirstTag;
-    const QList<DeviceConfigModel> tabs = m_neighbours.config.getTabList();
-    if (index >= 0 && index < tabs.size())
-        m_neighbours.config.setTabModel(tabs[index]);
+    if (index >= 0 && index < m_tabs.size())
+        m_neighbours.config.setTabModel(m_tabs[index]);
     m_tabIndex = tag;
     refreshWebView();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/config/DeviceConfigModel.h"
 #include "home/window/HomeMenuView.h"
 #include "home/window/HomePageMenuView.h"
 #include "home/window/SelectionMonitor.h"
@@ -30,9 +31,10 @@ class ServiceSettings;
 
 // The main window's content: a top bar with the tab strip and the window buttons over a
 // page area. Without a mouse the page area shows the no-device page; once a mouse is
-// identified it asks for the device token and the model's cloud configuration, then builds
-// one page container per web tab of the model, polls the battery, and shows the page of
-// the chosen tab. It also holds the selection monitor.
+// identified it polls the battery and asks for the device token and the model's cloud
+// configuration, then builds the tab buttons and one page container per web tab of the
+// model from one tab list, and shows the page of the chosen tab. It also holds the
+// selection monitor.
 class HomeViewController : public QWidget, public HomeTopBarViewDelegate, public HomeMenuViewDelegate
 {
 public:
@@ -131,6 +133,8 @@ private:
     QPushButton *m_minBtn;
     QPushButton *m_maxBtn;
     QPushButton *m_closeBtn;
+    // The tab list the strip and the pages were built from, position for position.
+    QList<DeviceConfigModel> m_tabs;
     QList<PageContainer *> m_webViewList;
     qint64 m_tabIndex = 0;
     QTimer *m_timer;

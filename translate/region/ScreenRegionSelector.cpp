@@ -86,19 +86,23 @@ void ScreenRegionSelector::show()
         m_saidUnavailable = true;
         return;
     }
-    // Open already: its frozen screen, selection and toolbar stay as they are.
-    if (isShowing())
-        return;
     QScreen *screen = screenUnderPointer();
     if (!screen)
         return;
     const QRect frame = screen->geometry();
+    // Open on this screen already: its frozen screen, selection and toolbar stay as they are.
+    if (isShowing() && frame == m_shownScreen)
+        return;
+    // Open on another one: it starts again on the screen under the pointer, whose picture
+    // the old selection has nothing to do with.
+    dropSelectionViews();
     // Frozen before the panel is on the screen, so no capture ever holds the panel.
     const QImage frozen = m_collaborators.capture.grabRect(frame);
     if (frozen.isNull())
         AppLog("The screen under the pointer could not be read");
     QWidget &panel = mainWindow();
     panel.setGeometry(frame);
+    m_shownScreen = frame;
     ScreenRegionView &view = scrReView(frozen);
     view.setGeometry(0, 0, frame.width(), frame.height());
     view.show();
@@ -109,6 +113,11 @@ void ScreenRegionSelector::show()
 void ScreenRegionSelector::hiden()
 {
     mainWindow().hide();
+    dropSelectionViews();
+}
+
+void ScreenRegionSelector::dropSelectionViews()
+{
     // Either may be running the handler that called this: they go on the next turn.
     for (QWidget *view : { static_cast<QWidget *>(m_scrReView.data()), static_cast<QWidget *>(m_operaView.data()) })
         if (view) {

@@ -53,8 +53,10 @@ public:
     ScreenRegionSelector(const ScreenRegionSelector &) = delete;
     ScreenRegionSelector &operator=(const ScreenRegionSelector &) = delete;
 
-    // Opens the capture on the screen under the pointer; while one is open it only starts
-    // the usage time again. Opens nothing where the screens cannot be read (Wayland).
+    // Opens the capture on the screen under the pointer. While one is open on that screen it
+    // only starts the usage time again; one open on another screen moves there, frozen
+    // anew and without its selection. Opens nothing where the screens cannot be read
+    // (Wayland).
     void show();
     // Closes the capture; harmless when none is open.
     void hiden();
@@ -74,6 +76,7 @@ public:
 private:
     QWidget &mainWindow();
     ScreenRegionView &scrReView(const QImage &frozenScreen);
+    void dropSelectionViews();
     void finishSelection(const QImage &image, QPoint start, QPoint end);
     void createOperaView();
     void translatoras(const QJsonObject &reply);
@@ -83,6 +86,8 @@ private:
     std::unique_ptr<QWidget> m_mainWindow;
     QPointer<ScreenRegionView> m_scrReView;
     QPointer<ScreenshotOperaView> m_operaView;
+    // The screen the panel covers.
+    QRect m_shownScreen;
     QImage m_capImage;
     QPoint m_startPoint;
     QPoint m_endPoint;

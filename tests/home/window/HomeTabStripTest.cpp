@@ -78,7 +78,7 @@ protected:
         view->setDelegate(&topBar);
         view->resize(400, 100);
         view->show();
-        view->createTabButtons();
+        view->createTabButtons(config.getTabList());
         return view;
     }
 
@@ -121,7 +121,7 @@ TEST_F(TopControls, HiddenTabsKeepTheirPositionInTheTags)
     EXPECT_EQ(view->highlightedButton(), view->buttonWithTag(240));
     EXPECT_EQ(view->buttonWithTag(241), nullptr);
 
-    view->createTabButtons();
+    view->createTabButtons(config.getTabList());
     EXPECT_EQ(tags(*view).size(), 5) << "a second build while buttons exist adds nothing";
 }
 
@@ -195,7 +195,7 @@ TEST_F(TopControls, AfterARebuildTheFirstTabStillAnswers)
     EXPECT_TRUE(tags(*view).isEmpty());
     ASSERT_NE(view->currBtn(), nullptr) << "the current button outlives its row";
 
-    view->createTabButtons();
+    view->createTabButtons(config.getTabList());
     EXPECT_EQ(view->highlightedButton(), view->buttonWithTag(240));
     view->buttonWithTag(240)->click();
     EXPECT_EQ(topBar.tags, (QList<qint64> { 243, 240 }));

@@ -127,8 +127,9 @@ protected:
     std::optional<HomeWindowController> controller;
 };
 
-// Arrival: the tabs, the token with the mouse's fields, the first battery poll, the pages of
-// every tab (the hidden one too) with the highlighted tab's on top; loss clears them all.
+// Arrival: the first battery poll at once, the token with the mouse's fields, then the tabs
+// and the pages of every tab (the hidden one too) with the highlighted tab's on top; loss
+// clears them all.
 TEST_F(MainWindowDevice, AMouseGetsItsTabsTokenPollAndPagesAndLosesThemWhenItGoes)
 {
     EXPECT_EQ(view().shownContainer(), &view().deviceView());
@@ -137,11 +138,12 @@ TEST_F(MainWindowDevice, AMouseGetsItsTabsTokenPollAndPagesAndLosesThemWhenItGoe
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     std::optional<testsupport::StdoutCapture> log(std::in_place);
     plugMouse();
-    EXPECT_TRUE(view().topBarView().buttonWithTag(240)) << "the tab buttons come at once";
-    EXPECT_FALSE(view().topBarView().buttonWithTag(242)) << "no button for the hidden tab";
+    EXPECT_FALSE(view().topBarView().buttonWithTag(240)) << "the tab buttons come with the pages";
     EXPECT_EQ(home.usb.frames, QStringList { "0a 04 a0 00 00" });
     EXPECT_TRUE(view().isPolling());
     ASSERT_TRUE(pagesBuilt());
+    EXPECT_TRUE(view().topBarView().buttonWithTag(240));
+    EXPECT_FALSE(view().topBarView().buttonWithTag(242)) << "no button for the hidden tab";
 
     EXPECT_EQ(containerPaths(), (QStringList { "/tabA", "/tabB", "/tabC", "device" }));
     EXPECT_EQ(session.userToken(), QStringLiteral("tok-1"));
