@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
-#include <QThread>
 #include <QWebSocket>
 
 namespace
@@ -28,6 +27,8 @@ constexpr int TickMs = 1000;
 constexpr int ConnectTimeoutMs = 10000;
 const QByteArray EndMarker = QByteArrayLiteral("--end--");
 const QString SocketSettingsGroup = QStringLiteral("aiui");
+const ServiceSocketPress::Wording SocketWording { "The AIUI service", "AIUI recognition", "closed the connection",
+    "the service keeps closing the connection" };
 
 } // namespace
 
@@ -42,14 +43,18 @@ RVAIUIWebApiAsrService::RVAIUIWebApiAsrService(const Collaborators &collaborator
     , m_recorder(recorder)
     , m_settings(settings)
     , m_scheduler(scheduler)
+    , m_press(scheduler, &m_context, *this, SocketWording,
+          { .released = [this] { return m_isEnd; },
+              .dropAudio = [this] { dropAudio(); },
+              .dropSocket = [this] { retireWebSocket(); },
+              .reconnect = [this] { reConnectWebSocket(); } })
+    , m_inbox(&m_context, [this] { drainInbox(); })
 {
 }
 
 RVAIUIWebApiAsrService::~RVAIUIWebApiAsrService()
 {
     stopTimer();
-    cancelReconnect();
-    cancelFinalResultDeadline();
     // While this engine still takes the capture's chunks.
     AudioAsrSuperService::endAsrRecognition();
     retireWebSocket();
@@ -58,18 +63,10 @@ RVAIUIWebApiAsrService::~RVAIUIWebApiAsrService()
 void RVAIUIWebApiAsrService::beginAsrRecognition()
 {
     m_buffer.clear();
-    {
-        const std::lock_guard lock(m_inboxMutex);
-        m_inbox.clear();
-    }
+    m_inbox.clear();
     m_isEnd = false;
     m_timeIndex = 0;
-    m_gaveUp = false;
-    m_textSinceFinal = false;
-    m_earlyReconnects = 0;
-    m_limits = ServiceSocketLimits::fromSettings(m_settings, SocketSettingsGroup);
-    cancelReconnect();
-    cancelFinalResultDeadline();
+    m_press.begin(m_settings, SocketSettingsGroup);
     requestWebSocket();
     createTimer();
     AudioAsrSuperService::beginAsrRecognition();
@@ -137,7 +134,7 @@ void RVAIUIWebApiAsrService::requestWebSocket()
             quint16(m_settings.intValue(QStringLiteral("aiui/proxyPort"), DefaultProxyPort))));
     }
     socket->setSslConfiguration(TlsTrust::configuration(m_settings));
-    m_limits.applyTo(*socket);
+    m_press.limits().applyTo(*socket);
 
     const auto current = [this, number] { return number == m_connectionNumber; };
     // The URL carries the checksum and the device's serial number: only its address is logged.
@@ -209,7 +206,7 @@ bool RVAIUIWebApiAsrService::send(const QByteArray &message)
 
 void RVAIUIWebApiAsrService::reConnectWebSocket()
 {
-    if (!m_isEnd && !m_gaveUp)
+    if (!m_isEnd && !m_press.gaveUp())
         requestWebSocket();
 }
 
@@ -218,119 +215,34 @@ void RVAIUIWebApiAsrService::reConnectWebSocket()
 void RVAIUIWebApiAsrService::webSocketClosed(bool tooLarge)
 {
     if (tooLarge) {
-        AppLog("The AIUI service sent a message of more than %lld bytes: the connection is closed",
-            static_cast<long long>(m_limits.maxMessageBytes));
-        giveUp("the service's messages are too large");
+        m_press.giveUpForSize();
         return;
     }
     if (m_isEnd) {
-        cancelFinalResultDeadline();
-        endWithoutFinalResult();
+        m_press.endAfterClose();
         return;
     }
     if (!m_connectionOpened || m_connectionFailed)
         return;
+    // Otherwise the peer closed it.
     if (m_closedByEngine)
         reConnectWebSocket();
     else
-        reconnectAfterEarlyClose();
-}
-
-// The peer closed the connection: a new one follows after a delay that doubles each time,
-// up to the press's cap.
-void RVAIUIWebApiAsrService::reconnectAfterEarlyClose()
-{
-    const std::optional<int> delay = m_limits.reconnectDelay(m_earlyReconnects);
-    if (!delay) {
-        giveUp("the service keeps closing the connection");
-        return;
-    }
-    ++m_earlyReconnects;
-    AppLog("The AIUI service closed the connection: reconnecting in %d ms", *delay);
-    cancelReconnect();
-    m_reconnect = m_scheduler.after(*delay, &m_context, [this] {
-        m_reconnect = 0;
-        reConnectWebSocket();
-    });
-}
-
-void RVAIUIWebApiAsrService::cancelReconnect()
-{
-    if (m_reconnect)
-        m_scheduler.cancel(m_reconnect);
-    m_reconnect = 0;
-}
-
-void RVAIUIWebApiAsrService::awaitFinalResult()
-{
-    cancelFinalResultDeadline();
-    m_finalResultDeadline = m_scheduler.after(m_limits.finalResultTimeoutMs, &m_context, [this] {
-        m_finalResultDeadline = 0;
-        AppLog("No final result came within %d ms of the release: the connection is closed",
-            m_limits.finalResultTimeoutMs);
-        retireWebSocket();
-        endWithoutFinalResult();
-    });
-}
-
-void RVAIUIWebApiAsrService::cancelFinalResultDeadline()
-{
-    if (m_finalResultDeadline)
-        m_scheduler.cancel(m_finalResultDeadline);
-    m_finalResultDeadline = 0;
-}
-
-void RVAIUIWebApiAsrService::giveUp(const char *reason)
-{
-    AppLog("AIUI recognition stops for this press: %s", reason);
-    m_gaveUp = true;
-    m_buffer.clear();
-    stopTimer();
-    cancelReconnect();
-    retireWebSocket();
-    if (m_isEnd) {
-        cancelFinalResultDeadline();
-        endWithoutFinalResult();
-    }
-}
-
-void RVAIUIWebApiAsrService::endWithoutFinalResult()
-{
-    if (!m_textSinceFinal)
-        return;
-    m_textSinceFinal = false;
-    if (AudioAsrSuperServiceDelegate *delegate = delagate())
-        delegate->backAudioIdentificationText(QString(), AsrResultType::FinalResult);
+        m_press.reconnectAfterEarlyClose();
 }
 
 void RVAIUIWebApiAsrService::pcmDataWorkWithPcm(const QByteArray &pcm)
 {
     m_recorder.writePcmData(pcm);
     m_recorder.isQuite(pcm);
-    bool post = false;
-    {
-        const std::lock_guard lock(m_inboxMutex);
-        m_inbox += pcm;
-        post = !m_drainPosted;
-        m_drainPosted = true;
-    }
-    if (QThread::currentThread() == m_context.thread())
-        drainInbox();
-    else if (post)
-        QMetaObject::invokeMethod(
-            &m_context, [this] { drainInbox(); }, Qt::QueuedConnection);
+    m_inbox.put(pcm);
 }
 
 void RVAIUIWebApiAsrService::drainInbox()
 {
-    QByteArray arrived;
-    {
-        const std::lock_guard lock(m_inboxMutex);
-        arrived.swap(m_inbox);
-        m_drainPosted = false;
-    }
+    const QByteArray arrived = m_inbox.take();
     // Audio after the end marker is recorded, not sent.
-    if (m_isEnd || m_gaveUp || arrived.isEmpty())
+    if (m_isEnd || m_press.gaveUp() || arrived.isEmpty())
         return;
     m_buffer += arrived;
     sendFrames();
@@ -361,12 +273,12 @@ void RVAIUIWebApiAsrService::endAsrRecognition()
     if (isOpen())
         send(EndMarker);
     stopTimer();
-    cancelReconnect();
+    m_press.cancelReconnect();
     // A connection that failed, or none at all, brings no final result.
-    if (m_gaveUp || !m_webSocket || m_connectionFailed)
-        endWithoutFinalResult();
+    if (m_press.gaveUp() || !m_webSocket || m_connectionFailed)
+        m_press.endWithoutFinalResult();
     else
-        awaitFinalResult();
+        m_press.awaitFinalResult();
 }
 
 void RVAIUIWebApiAsrService::createTimer()
@@ -376,6 +288,12 @@ void RVAIUIWebApiAsrService::createTimer()
         m_timer = m_scheduler.every(TickMs, &m_context, [this] { timeSource(); });
         timeSource();
     });
+}
+
+void RVAIUIWebApiAsrService::dropAudio()
+{
+    m_buffer.clear();
+    stopTimer();
 }
 
 void RVAIUIWebApiAsrService::stopTimer()
@@ -404,15 +322,10 @@ void RVAIUIWebApiAsrService::getCompleteResultFromDic(const QJsonObject &message
     const std::optional<AiuiResult> result = aiuiResultFromMessage(message);
     if (!result)
         return;
-    if (result->isFinish) {
-        m_textSinceFinal = false;
-        cancelFinalResultDeadline();
-        if (m_webSocket) {
-            m_closedByEngine = true;
-            m_webSocket->close();
-        }
-    } else if ((result->type == 1 || result->type == 2) && !result->text.isEmpty()) {
-        m_textSinceFinal = true;
+    m_press.resultArrived(result->isFinish, result->type, result->text);
+    if (result->isFinish && m_webSocket) {
+        m_closedByEngine = true;
+        m_webSocket->close();
     }
     if (AudioAsrSuperServiceDelegate *delegate = delagate())
         delegate->backAudioIdentificationText(result->text, static_cast<AsrResultType>(result->type));

@@ -2,14 +2,13 @@
 
 #include "base/util/Scheduler.h"
 #include "voice/engines/AudioAsrSuperService.h"
-#include "voice/engines/ServiceSocketLimits.h"
+#include "voice/engines/PcmInbox.h"
+#include "voice/engines/ServiceSocketPress.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QUrl>
-
-#include <mutex>
 
 class QWebSocket;
 class RVAudioObjectManager;
@@ -66,41 +65,29 @@ private:
     QUrl signedUrl() const;
     QByteArray connectionParameter() const;
     void retireWebSocket();
+    // Nothing more of this press is sent.
+    void dropAudio();
     bool isOpen() const;
     bool send(const QByteArray &message);
     void drainInbox();
     void sendFrames();
     void webSocketClosed(bool tooLarge);
-    void reconnectAfterEarlyClose();
-    void cancelReconnect();
-    void awaitFinalResult();
-    void cancelFinalResultDeadline();
-    void giveUp(const char *reason);
-    void endWithoutFinalResult();
 
     // Lives on the engine's thread: the context of its sockets' events and queued work.
     QObject m_context;
     RVAudioObjectManager &m_recorder;
     const ServiceSettings &m_settings;
     Scheduler &m_scheduler;
-    ServiceSocketLimits m_limits;
 
     QWebSocket *m_webSocket = nullptr; // a child of m_context
     quint64 m_connectionNumber = 0; // tells the current socket's events from older ones
     bool m_connectionFailed = false; // a failure is final for its socket
     bool m_connectionOpened = false;
     bool m_closedByEngine = false; // the current socket was closed here, not by the peer
-    bool m_gaveUp = false; // nothing more is sent in this press
-    bool m_textSinceFinal = false; // text was reported since the last final result
     bool m_isEnd = true;
     qint64 m_timeIndex = 0;
-    int m_earlyReconnects = 0;
     Scheduler::Token m_timer = 0;
-    Scheduler::Token m_reconnect = 0;
-    Scheduler::Token m_finalResultDeadline = 0;
     QByteArray m_buffer;
-
-    std::mutex m_inboxMutex; // chunks from other threads on their way to m_buffer
-    QByteArray m_inbox;
-    bool m_drainPosted = false;
+    ServiceSocketPress m_press;
+    PcmInbox m_inbox; // chunks from other threads on their way to m_buffer
 };

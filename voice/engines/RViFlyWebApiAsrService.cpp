@@ -13,7 +13,6 @@
 #include "voice/panels/RVSpeechViewShow.h"
 
 #include <QNetworkRequest>
-#include <QThread>
 #include <QWebSocket>
 
 namespace
@@ -22,6 +21,8 @@ namespace
 constexpr int FirstTickMs = 100;
 constexpr int TickMs = 1000;
 const QString SocketSettingsGroup = QStringLiteral("iflytek");
+const ServiceSocketPress::Wording SocketWording { "The dictation service", "iFlytek dictation",
+    "ended the connection early", "the service keeps closing the connection early" };
 
 } // namespace
 
@@ -36,6 +37,12 @@ RViFlyWebApiAsrService::RViFlyWebApiAsrService(const Collaborators &collaborator
     , m_recorder(recorder)
     , m_settings(settings)
     , m_scheduler(scheduler)
+    , m_press(scheduler, this, *this, SocketWording,
+          { .released = [this] { return m_isEnd; },
+              .dropAudio = [this] { dropAudio(); },
+              .dropSocket = [this] { dropWebSocket(); },
+              .reconnect = [this] { reConnectWebSocket(); } })
+    , m_inbox(this, [this] { drainInbox(); })
 {
 }
 
@@ -44,8 +51,6 @@ RViFlyWebApiAsrService::~RViFlyWebApiAsrService()
     // While this engine still takes the capture's chunks.
     AudioAsrSuperService::endAsrRecognition();
     stopTimer();
-    cancelReconnect();
-    cancelFinalResultDeadline();
     dropWebSocket();
 }
 
@@ -58,18 +63,10 @@ IflyDictationAccount RViFlyWebApiAsrService::account() const
 void RViFlyWebApiAsrService::beginAsrRecognition()
 {
     m_buffer.clear();
-    {
-        const std::lock_guard lock(m_inboxMutex);
-        m_inbox.clear();
-    }
+    m_inbox.clear();
     m_isEnd = false;
     m_timeIndex = 0;
-    m_gaveUp = false;
-    m_textSinceFinal = false;
-    m_earlyReconnects = 0;
-    m_limits = ServiceSocketLimits::fromSettings(m_settings, SocketSettingsGroup);
-    cancelReconnect();
-    cancelFinalResultDeadline();
+    m_press.begin(m_settings, SocketSettingsGroup);
     if (account().isComplete()) {
         createTimer();
         requestWebSocket();
@@ -77,7 +74,7 @@ void RViFlyWebApiAsrService::beginAsrRecognition()
         stopTimer();
         dropWebSocket();
         reportNoAccount();
-        m_gaveUp = true;
+        m_press.stopQuietly();
     }
     AudioAsrSuperService::beginAsrRecognition();
 }
@@ -101,50 +98,34 @@ void RViFlyWebApiAsrService::endAsrRecognition()
     drainInbox();
     m_isEnd = true;
     stopTimer();
-    if (m_gaveUp) {
-        endWithoutFinalResult();
+    if (m_press.gaveUp()) {
+        m_press.endWithoutFinalResult();
         return;
     }
     if (isOpen() && !m_utteranceClosing) {
         if (status() == 0) {
             // Nothing of this utterance went out: no answer will come.
             m_webSocket->close();
-            endWithoutFinalResult();
+            m_press.endWithoutFinalResult();
             return;
         }
         sendLastAudio();
         m_utteranceClosing = true;
     }
-    awaitFinalResult();
+    m_press.awaitFinalResult();
 }
 
 void RViFlyWebApiAsrService::pcmDataWorkWithPcm(const QByteArray &pcm)
 {
     m_recorder.writePcmData(pcm);
     m_recorder.isQuite(pcm);
-    bool post = false;
-    {
-        const std::lock_guard lock(m_inboxMutex);
-        m_inbox += pcm;
-        post = !m_drainPosted;
-        m_drainPosted = true;
-    }
-    if (QThread::currentThread() == thread())
-        drainInbox();
-    else if (post)
-        QMetaObject::invokeMethod(
-            this, [this] { drainInbox(); }, Qt::QueuedConnection);
+    m_inbox.put(pcm);
 }
 
 void RViFlyWebApiAsrService::drainInbox()
 {
-    QByteArray arrived;
-    {
-        const std::lock_guard lock(m_inboxMutex);
-        arrived.swap(m_inbox);
-        m_drainPosted = false;
-    }
-    if (m_isEnd || m_gaveUp || arrived.isEmpty())
+    const QByteArray arrived = m_inbox.take();
+    if (m_isEnd || m_press.gaveUp() || arrived.isEmpty())
         return;
     m_buffer += arrived;
     sendBufferedFrames();
@@ -157,7 +138,7 @@ bool RViFlyWebApiAsrService::isOpen() const
 
 void RViFlyWebApiAsrService::sendBufferedFrames()
 {
-    if (!isOpen() || m_utteranceClosing || m_gaveUp)
+    if (!isOpen() || m_utteranceClosing || m_press.gaveUp())
         return;
     while (m_buffer.size() >= FrameBytes) {
         const QByteArray audio = m_buffer.left(FrameBytes);
@@ -209,7 +190,7 @@ void RViFlyWebApiAsrService::requestWebSocket()
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     socket->setSslConfiguration(TlsTrust::configuration(m_settings));
-    m_limits.applyTo(*socket);
+    m_press.limits().applyTo(*socket);
     connect(socket, &QWebSocket::connected, this, [this, socket] { webSocketDidOpen(socket); });
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
         [this, socket](QAbstractSocket::SocketError error) { webSocketDidFail(socket, error); });
@@ -222,7 +203,7 @@ void RViFlyWebApiAsrService::requestWebSocket()
     m_scheduler.after(m_settings.intValue(QStringLiteral("iflytek/connectTimeoutMs"), 60000), socket, [this, socket] {
         if (socket == m_webSocket && socket->state() != QAbstractSocket::ConnectedState) {
             AppLog("---didFailWithError:%s---", "the connection did not open in time");
-            giveUp("the connection failed");
+            m_press.giveUp("the connection failed");
         }
     });
     socket->open(request);
@@ -248,6 +229,12 @@ void RViFlyWebApiAsrService::createTimer()
         timeSource();
         m_timer = m_scheduler.every(TickMs, this, [this] { timeSource(); });
     });
+}
+
+void RViFlyWebApiAsrService::dropAudio()
+{
+    m_buffer.clear();
+    stopTimer();
 }
 
 void RViFlyWebApiAsrService::stopTimer()
@@ -297,7 +284,7 @@ void RViFlyWebApiAsrService::webSocketDidFail(QWebSocket *socket, QAbstractSocke
     if (socket != m_webSocket)
         return;
     AppLog("---didFailWithError:%s---", qUtf8Printable(socket->errorString()));
-    giveUp("the connection failed");
+    m_press.giveUp("the connection failed");
 }
 
 void RViFlyWebApiAsrService::webSocketDidClose(QWebSocket *socket)
@@ -306,111 +293,40 @@ void RViFlyWebApiAsrService::webSocketDidClose(QWebSocket *socket)
         return;
     AppLog("close socket ---%s---", __func__);
     if (ServiceSocketLimits::closedForSize(*socket)) {
-        AppLog("The dictation service sent a message of more than %lld bytes: the connection is closed",
-            static_cast<long long>(m_limits.maxMessageBytes));
-        giveUp("the service's messages are too large");
+        m_press.giveUpForSize();
         return;
     }
     // A connection that never opened failed, whether or not an error came first.
     if (!m_webSocketOpened) {
         AppLog("---didFailWithError:%s---", "the connection closed before it opened");
-        giveUp("the connection failed");
+        m_press.giveUp("the connection failed");
         return;
     }
     // After the release only speech that has not gone out yet needs a connection.
     if (m_isEnd && m_buffer.size() < FrameBytes) {
-        cancelFinalResultDeadline();
-        endWithoutFinalResult();
+        m_press.endAfterClose();
         return;
     }
     // The answer to the utterance's last frame came: the next utterance goes on at once.
+    // Otherwise the peer closed the connection, or answered what was not asked.
     if (m_finalReceived && m_utteranceClosing)
         reConnectWebSocket();
     else
-        reconnectAfterEarlyClose();
+        m_press.reconnectAfterEarlyClose();
 }
 
 void RViFlyWebApiAsrService::reConnectWebSocket()
 {
-    if (m_gaveUp)
+    if (m_press.gaveUp())
         return;
     if (m_isEnd && m_buffer.size() < FrameBytes) {
-        cancelFinalResultDeadline();
-        endWithoutFinalResult();
+        m_press.endAfterClose();
         return;
     }
     setStatus(0);
     requestWebSocket();
     if (m_isEnd)
-        awaitFinalResult();
-}
-
-// The peer closed the connection, or answered what was not asked: a new connection follows
-// after a delay that doubles each time, up to the press's cap.
-void RViFlyWebApiAsrService::reconnectAfterEarlyClose()
-{
-    const std::optional<int> delay = m_limits.reconnectDelay(m_earlyReconnects);
-    if (!delay) {
-        giveUp("the service keeps closing the connection early");
-        return;
-    }
-    ++m_earlyReconnects;
-    AppLog("The dictation service ended the connection early: reconnecting in %d ms", *delay);
-    cancelReconnect();
-    m_reconnect = m_scheduler.after(*delay, this, [this] {
-        m_reconnect = 0;
-        reConnectWebSocket();
-    });
-}
-
-void RViFlyWebApiAsrService::cancelReconnect()
-{
-    if (m_reconnect)
-        m_scheduler.cancel(m_reconnect);
-    m_reconnect = 0;
-}
-
-void RViFlyWebApiAsrService::awaitFinalResult()
-{
-    cancelFinalResultDeadline();
-    m_finalResultDeadline = m_scheduler.after(m_limits.finalResultTimeoutMs, this, [this] {
-        m_finalResultDeadline = 0;
-        AppLog("No final result came within %d ms of the release: the connection is closed",
-            m_limits.finalResultTimeoutMs);
-        cancelReconnect();
-        dropWebSocket();
-        endWithoutFinalResult();
-    });
-}
-
-void RViFlyWebApiAsrService::cancelFinalResultDeadline()
-{
-    if (m_finalResultDeadline)
-        m_scheduler.cancel(m_finalResultDeadline);
-    m_finalResultDeadline = 0;
-}
-
-void RViFlyWebApiAsrService::giveUp(const char *reason)
-{
-    AppLog("iFlytek dictation stops for this press: %s", reason);
-    m_gaveUp = true;
-    m_buffer.clear();
-    stopTimer();
-    cancelReconnect();
-    dropWebSocket();
-    if (m_isEnd) {
-        cancelFinalResultDeadline();
-        endWithoutFinalResult();
-    }
-}
-
-void RViFlyWebApiAsrService::endWithoutFinalResult()
-{
-    if (!m_textSinceFinal)
-        return;
-    m_textSinceFinal = false;
-    if (AudioAsrSuperServiceDelegate *receiver = delagate())
-        receiver->backAudioIdentificationText(QString(), AsrResultType::FinalResult);
+        m_press.awaitFinalResult();
 }
 
 void RViFlyWebApiAsrService::webSocketDidReceiveMessage(QWebSocket *socket, const QByteArray &message)
@@ -438,14 +354,11 @@ void RViFlyWebApiAsrService::resultDictionary(const IflyDictationResult &result)
         AppLog("---中间结果：%s---", qUtf8Printable(result.text));
     else if (result.type == 2)
         AppLog("---确认结果：%s---", qUtf8Printable(result.text));
+    m_press.resultArrived(result.last, result.type, result.text);
     if (result.last) {
         AppLog("---识别结束");
         m_finalReceived = true;
-        m_textSinceFinal = false;
-        cancelFinalResultDeadline();
         m_webSocket->close();
-    } else if ((result.type == 1 || result.type == 2) && !result.text.isEmpty()) {
-        m_textSinceFinal = true;
     }
     if (AudioAsrSuperServiceDelegate *receiver = delagate())
         receiver->backAudioIdentificationText(result.text, static_cast<AsrResultType>(result.type));

@@ -2,13 +2,12 @@
 
 #include "base/util/Scheduler.h"
 #include "voice/engines/AudioAsrSuperService.h"
-#include "voice/engines/ServiceSocketLimits.h"
+#include "voice/engines/PcmInbox.h"
+#include "voice/engines/ServiceSocketPress.h"
 
 #include <QAbstractSocket>
 #include <QObject>
 #include <QPointer>
-
-#include <mutex>
 
 class QWebSocket;
 class RVAudioObjectManager;
@@ -67,15 +66,11 @@ private:
     void sendFrame(const QByteArray &frame);
     void createTimer();
     void stopTimer();
+    // Nothing more of this press is sent.
+    void dropAudio();
     void timeSource();
     void resultDictionary(const IflyDictationResult &result);
     void reConnectWebSocket();
-    void reconnectAfterEarlyClose();
-    void cancelReconnect();
-    void awaitFinalResult();
-    void cancelFinalResultDeadline();
-    void giveUp(const char *reason);
-    void endWithoutFinalResult();
 
     void webSocketDidOpen(QWebSocket *socket);
     void webSocketDidFail(QWebSocket *socket, QAbstractSocket::SocketError error);
@@ -85,28 +80,18 @@ private:
     RVAudioObjectManager &m_recorder;
     const ServiceSettings &m_settings;
     Scheduler &m_scheduler;
-    ServiceSocketLimits m_limits;
     QPointer<QWebSocket> m_webSocket;
     bool m_webSocketOpened = false;
     // The current connection carried its last frame: new audio waits for the next one.
     bool m_utteranceClosing = false;
     // The current connection delivered its utterance's final result.
     bool m_finalReceived = false;
-    // Recognition stopped for this press: nothing more is sent.
-    bool m_gaveUp = false;
-    // Text was reported since the last final result.
-    bool m_textSinceFinal = false;
     bool m_noAccountLogged = false;
     bool m_isEnd = true;
     qint64 m_timeIndex = 0;
-    int m_earlyReconnects = 0;
     QByteArray m_buffer;
     Scheduler::Token m_timerStart = 0;
     Scheduler::Token m_timer = 0;
-    Scheduler::Token m_reconnect = 0;
-    Scheduler::Token m_finalResultDeadline = 0;
-
-    std::mutex m_inboxMutex; // chunks on their way to m_buffer, in the order they came
-    QByteArray m_inbox;
-    bool m_drainPosted = false;
+    ServiceSocketPress m_press;
+    PcmInbox m_inbox; // chunks on their way to m_buffer
 };
