@@ -11,7 +11,6 @@
 // base-address command, the page or piece address that an erase or a write named.
 struct OtaAnswer {
     static constexpr quint8 Success = 0x00;
-    static constexpr quint8 Failure = 0x01;
 
     // None for an answer shorter than 8 bytes.
     static std::optional<OtaAnswer> read(QByteArrayView bytes);

@@ -9,7 +9,6 @@
 #include "home/bridge/BridgeMessage.h"
 #include "home/bridge/BridgeShim.h"
 #include "home/bridge/BridgeTrust.h"
-#include "home/web/DownloadFileManager.h"
 #include "home/web/HomeBasePage.h"
 #include "home/web/HomeBaseWebView.h"
 #include "home/web/HomeWebContext.h"
@@ -122,8 +121,7 @@ void HomeContentView::didReceiveScriptMessage(const QString &name, const QString
             refusals.refused(QStringLiteral("File offer that is no address, not taken"), address, bodyJson);
             return;
         }
-        if (m_neighbours.web.downloads.downloadFile(*offer) == DownloadFileManager::Start::Busy)
-            refusals.refused(QStringLiteral("Download while another runs refused"), address, *offer);
+        page.download(*offer);
         return;
     }
     if (name != QLatin1String("CefViewQuery"))

@@ -55,8 +55,10 @@ bool HomeBasePage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         });
         return false;
     case NavigationRules::Action::Download:
-        if (mayDownload(url, type, isMainFrame))
+        if (mayDownload(url, type, isMainFrame)) {
+            AppLog("download files");
             download(address);
+        }
         return false;
     case NavigationRules::Action::Cancel:
         return false;
@@ -87,7 +89,6 @@ bool HomeBasePage::mayDownload(const QUrl &url, NavigationType type, bool isMain
 
 void HomeBasePage::download(const QString &address)
 {
-    AppLog("download files");
     if (m_context.downloads.downloadFile(address) == DownloadFileManager::Start::Busy)
         m_refusals.refused(QStringLiteral("Download while another runs refused"), url(), address);
 }

@@ -21,6 +21,8 @@ public:
     void setNavigationTakeover(std::function<bool(const QUrl &)> takeover);
     // What this page was refused, logged once per kind until the next page loads.
     RefusalLog &refusals() { return m_refusals; }
+    // Fetches a file this page offers; one offered while another download runs is refused.
+    void download(const QString &address);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -32,7 +34,6 @@ private:
     void openRequestedWindowHere(const QUrl &url);
     // Whether the navigation may start a download; logs why not.
     bool mayDownload(const QUrl &url, NavigationType type, bool isMainFrame);
-    void download(const QString &address);
 
     const HomeWebContext &m_context;
     std::function<bool(const QUrl &)> m_takeover;

@@ -45,6 +45,9 @@ public:
     // Removes the buttons and their list; the highlighted one stays the current button,
     // detached.
     void removeTabButtons();
+    // The tab list the buttons were built from, position for position; empty while the row
+    // holds none.
+    const QList<DeviceConfigModel> &tabs() const { return m_tabs; }
 
     QScrollArea *scrollView() const { return m_scrollView; }
     QWidget *contentView() const { return m_contentView; }

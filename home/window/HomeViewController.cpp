@@ -243,7 +243,6 @@ void HomeViewController::clearDevice()
     ++m_arrival;
     m_buildPending = false;
     m_topBarView->removeTabButtons();
-    m_tabs.clear();
     m_deviceView->show();
     m_deviceView->raise();
     for (PageContainer *container : std::as_const(m_webViewList))
@@ -341,9 +340,8 @@ void HomeViewController::createAiWebviews()
 {
     // The cloud configuration may have changed the list since the mouse arrived: the buttons
     // come with the pages, from the one list.
-    m_tabs = m_neighbours.config.getTabList();
-    const QList<DeviceConfigModel> &tabs = m_tabs;
-    m_topBarView->createTabButtons(tabs);
+    m_topBarView->createTabButtons(m_neighbours.config.getTabList());
+    const QList<DeviceConfigModel> tabs = m_topBarView->tabs();
     const int timeoutMs
         = m_neighbours.settings.intValue(QStringLiteral("web/tabLoadTimeoutMs"), DefaultTabLoadTimeoutMs);
     if (tabs.size() == 1) {
@@ -371,8 +369,9 @@ void HomeViewController::createAiWebviews()
 void HomeViewController::topTabAction(qint64 tag)
 {
     const qint64 index = tag - HomePageMenuView::FirstTag;
-    if (index >= 0 && index < m_tabs.size())
-        m_neighbours.config.setTabModel(m_tabs[index]);
+    const QList<DeviceConfigModel> &tabs = m_topBarView->tabs();
+    if (index >= 0 && index < tabs.size())
+        m_neighbours.config.setTabModel(tabs[index]);
     m_tabIndex = tag;
     refreshWebView();
 }

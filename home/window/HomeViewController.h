@@ -1,6 +1,5 @@
 #pragma once
 
-#include "device/config/DeviceConfigModel.h"
 #include "home/window/HomeMenuView.h"
 #include "home/window/HomePageMenuView.h"
 #include "home/window/SelectionMonitor.h"
@@ -133,8 +132,6 @@ private:
     QPushButton *m_minBtn;
     QPushButton *m_maxBtn;
     QPushButton *m_closeBtn;
-    // The tab list the strip and the pages were built from, position for position.
-    QList<DeviceConfigModel> m_tabs;
     QList<PageContainer *> m_webViewList;
     qint64 m_tabIndex = 0;
     QTimer *m_timer;

@@ -7,6 +7,7 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -164,6 +165,12 @@ QUrl HttpTestServer::httpsUrl(const QString &path) const
 void HttpTestServer::setReply(const QByteArray &method, const QString &path, const CannedReply &reply)
 {
     m_replies.insert(routeKey(method, path), reply);
+}
+
+int HttpTestServer::requestsFor(const QString &path) const
+{
+    return int(std::count_if(
+        m_requests.cbegin(), m_requests.cend(), [&](const RecordedRequest &request) { return request.path == path; }));
 }
 
 bool HttpTestServer::waitForRequests(size_t count, int timeoutMs)

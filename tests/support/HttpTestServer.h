@@ -65,6 +65,8 @@ public:
 
     void setReply(const QByteArray &method, const QString &path, const CannedReply &reply);
     const std::vector<RecordedRequest> &requests() const { return m_requests; }
+    // How many of the requests so far asked for path.
+    int requestsFor(const QString &path) const;
     // Runs the event loop until count requests have arrived or the time is up.
     bool waitForRequests(size_t count, int timeoutMs = 5000);
 

@@ -226,7 +226,7 @@
           el('div', { t: 'no_tabs_hint' })));
       }
       tabs.forEach(function (tab, index) {
-        var visible = !(tab.hidden === true || tab.hidden === 1 || tab.hidden === '1' || tab.hidden === 'true');
+        var visible = !isTrue(tab.hidden);
         listBox.appendChild(el('div', { class: 'row list-item', dataset: { index: String(index) } },
           el('div', { class: 'label' }, el('div', { class: 'title', text: String(tab.tabName || '') }),
             el('div', { class: 'sub mono', text: String(tab.url || '') })),

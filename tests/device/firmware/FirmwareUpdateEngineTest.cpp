@@ -19,6 +19,7 @@ namespace
 using testsupport::EngineOverScriptedLoader;
 using testsupport::FlashDeviceScript;
 using testsupport::markedImage;
+using testsupport::ScriptedFlashDevice;
 
 constexpr quint32 kBase = 0x08001000;
 
@@ -214,16 +215,6 @@ TEST(FirmwareUpdateEngine, DeviceBehaviourDecidesTheOutcomeAndNothingFollowsTheE
     }
 }
 
-// An answer of the loader: status, operation, two unread bytes, the field.
-QByteArray loaderAnswer(quint8 status, quint8 operation, quint32 field)
-{
-    QByteArray bytes(8, '\0');
-    bytes[0] = char(status);
-    bytes[1] = char(operation);
-    qToLittleEndian(field, bytes.data() + 4);
-    return bytes;
-}
-
 // An answer that does not acknowledge the frame in flight, handed to the engine between the
 // device's own answers.
 struct StrayAnswerCase {
@@ -285,16 +276,16 @@ TEST(FirmwareUpdateEngine, OnlyTheAnswerToTheFrameInFlightMovesTheUpdateOn)
     const StrayAnswerCase cases[] = {
         { "no bytes", 0, { QByteArray() }, false },
         { "one byte", 0, { QByteArray(1, '\0') }, false },
-        { "seven bytes of a base-address answer", 0, { loaderAnswer(0, 0x01, kBase).left(7) }, false },
+        { "seven bytes of a base-address answer", 0, { ScriptedFlashDevice::answer(0, 0x01, kBase).left(7) }, false },
         { "a stray answer before the base address", 0, { QByteArray(8, '\0') }, false },
-        { "status 02 to the base-address frame", 0, { loaderAnswer(0x02, 0x01, kBase) }, true },
-        { "status 7F to an erase", 1, { loaderAnswer(0x7F, 0x03, kBase) }, true },
-        { "status FF to a write", 3, { loaderAnswer(0xFF, 0x05, kBase) }, true },
-        { "a write's answer while an erase waits", 1, { loaderAnswer(0, 0x05, kBase) }, false },
-        { "an erase answer for the next page", 1, { loaderAnswer(0, 0x03, kBase + 4096) }, false },
-        { "the first erase answered twice", 2, { loaderAnswer(0, 0x03, kBase) }, false },
-        { "an earlier piece's answer", 4, { loaderAnswer(0, 0x05, kBase) }, false },
-        { "a reboot answer during the transfer", 4, { loaderAnswer(0, 0x09, 0) }, false },
+        { "status 02 to the base-address frame", 0, { ScriptedFlashDevice::answer(0x02, 0x01, kBase) }, true },
+        { "status 7F to an erase", 1, { ScriptedFlashDevice::answer(0x7F, 0x03, kBase) }, true },
+        { "status FF to a write", 3, { ScriptedFlashDevice::answer(0xFF, 0x05, kBase) }, true },
+        { "a write's answer while an erase waits", 1, { ScriptedFlashDevice::answer(0, 0x05, kBase) }, false },
+        { "an erase answer for the next page", 1, { ScriptedFlashDevice::answer(0, 0x03, kBase + 4096) }, false },
+        { "the first erase answered twice", 2, { ScriptedFlashDevice::answer(0, 0x03, kBase) }, false },
+        { "an earlier piece's answer", 4, { ScriptedFlashDevice::answer(0, 0x05, kBase) }, false },
+        { "a reboot answer during the transfer", 4, { ScriptedFlashDevice::answer(0, 0x09, 0) }, false },
         { "a late answer of an earlier run", 1, {}, false, true },
     };
     for (const StrayAnswerCase &test : cases) {

@@ -34,6 +34,9 @@ class ScriptedFlashDevice
 public:
     explicit ScriptedFlashDevice(const FlashDeviceScript &script = {});
 
+    // An answer of the loader: status, operation, two unread bytes, the field.
+    static QByteArray answer(quint8 status, quint8 opcode, quint32 field);
+
     // One frame as it arrived (a 64-byte report from the USB loader); the answer, or none.
     std::optional<QByteArray> receive(const QByteArray &frame);
 
@@ -48,8 +51,6 @@ public:
     std::optional<quint32> rebootCheckValue() const;
 
 private:
-    static QByteArray answer(quint8 status, quint8 opcode, quint32 field);
-
     FlashDeviceScript m_script;
     mutable QMutex m_mutex;
     QList<QByteArray> m_frames;

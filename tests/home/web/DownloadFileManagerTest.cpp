@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace
 {
 
@@ -37,13 +35,6 @@ protected:
     {
         EXPECT_NE(scene.downloads.downloadFile(address), DownloadFileManager::Start::Busy);
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return !scene.downloads.isDownloading(); }));
-    }
-
-    bool requested(const QString &path) const
-    {
-        const auto requests = server.requests();
-        return std::any_of(
-            requests.cbegin(), requests.cend(), [&](const auto &request) { return request.path == path; });
     }
 
     QStringList savedFiles() const { return QDir(folder).entryList(QDir::Files); }
@@ -184,7 +175,7 @@ TEST_F(PageDownloads, OneDownloadAtATime)
     EXPECT_EQ(scene.downloads.downloadFile(second), Start::Busy);
     EXPECT_EQ(scene.downloads.downloadFile(QStringLiteral("data:text/plain,x")), Start::Busy);
     testsupport::processEventsFor(100);
-    EXPECT_FALSE(requested(QStringLiteral("/f/b.pdf")));
+    EXPECT_EQ(server.requestsFor(QStringLiteral("/f/b.pdf")), 0);
 
     scene.fileDialogs.answerNext(folder + QStringLiteral("/a.pdf"));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/a.pdf")));

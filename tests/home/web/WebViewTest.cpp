@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace
 {
 
@@ -86,14 +84,7 @@ protected:
         ASSERT_TRUE(web.load(server.url(QStringLiteral("/start"))));
     }
 
-    static int fetches(const testsupport::HttpTestServer &site, const QString &path)
-    {
-        const auto &requests = site.requests();
-        return int(std::count_if(
-            requests.cbegin(), requests.cend(), [&](const auto &request) { return request.path == path; }));
-    }
-
-    bool requested(const QString &path) const { return fetches(server, path) > 0; }
+    bool requested(const QString &path) const { return server.requestsFor(path) > 0; }
 
     QString viewPath() { return web.view().url().path(); }
 
@@ -151,7 +142,7 @@ TEST_F(WebViewNavigation, DownloadsStartOnlyFromTheMainFrameOfAPageThatMayAsk)
     for (const auto &[what, configuredSite, action, fetched, dialogs] : cases) {
         SCOPED_TRACE(what);
         testsupport::HttpTestServer &site = configuredSite ? server : otherSite;
-        const int fetchedBefore = fetches(site, QStringLiteral("/files/large.pdf"));
+        const int fetchedBefore = site.requestsFor(QStringLiteral("/files/large.pdf"));
         const qsizetype dialogsBefore = scene.fileDialogs.saveRequests.size();
         const qsizetype logBefore = log.text().size();
         ASSERT_TRUE(web.load(site.url(QStringLiteral("/start"))));
@@ -166,7 +157,7 @@ TEST_F(WebViewNavigation, DownloadsStartOnlyFromTheMainFrameOfAPageThatMayAsk)
             // Once per page and kind, however many frames.
             EXPECT_EQ(log.text().mid(logBefore).count(QStringLiteral(" refused: ")), 1);
         }
-        EXPECT_EQ(fetches(site, QStringLiteral("/files/large.pdf")) - fetchedBefore, fetched);
+        EXPECT_EQ(site.requestsFor(QStringLiteral("/files/large.pdf")) - fetchedBefore, fetched);
         EXPECT_EQ(scene.fileDialogs.saveRequests.size() - dialogsBefore, dialogs);
         EXPECT_EQ(viewPath(), QStringLiteral("/start"));
     }
