@@ -41,8 +41,9 @@ public:
     // Whether there is a recogniser for the locale identifier ("en", "en_us", ...).
     virtual bool supportsLocale(const QString &locale) const = 0;
     // A task that reports to the handler on the recogniser's own thread: partial results as
-    // the transcription changes, then one final result after the end of its audio. Null when
-    // the locale has no recogniser.
+    // the transcription changes, then one final result after the end of its audio. A new
+    // task's results follow the final result of the task before it. Null when the locale
+    // has no recogniser.
     virtual std::unique_ptr<SpeechRecognitionTask> recognitionTask(const QString &locale, ResultHandler handler) = 0;
 };
 

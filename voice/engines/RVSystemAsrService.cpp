@@ -90,14 +90,14 @@ void RVSystemAsrService::endAsrRecognition()
 {
     AppLog("结束语音识别");
     const std::lock_guard lock(m_lock);
-    scheduleCleanupLocked();
+    scheduleCleanupLocked(m_generation);
 }
 
-void RVSystemAsrService::scheduleCleanupLocked()
+void RVSystemAsrService::scheduleCleanupLocked(quint64 generation)
 {
     QMetaObject::invokeMethod(
         &m_mainThread,
-        [this, generation = m_generation] {
+        [this, generation] {
             {
                 const std::lock_guard lock(m_lock);
                 // A new session has begun since: its task is not this one to end.
@@ -134,12 +134,9 @@ bool RVSystemAsrService::isRecognizing() const
 
 void RVSystemAsrService::handleRecognitionResult(quint64 generation, const platform::SpeechRecognitionResult &result)
 {
-    // Held through the delegate's call, so that no begin comes between the check and it.
+    // Held through the delegate's calls, so that no begin comes between the check and them.
     const std::lock_guard lock(m_lock);
-    if (generation != m_generation) {
-        AppLog("A result of an earlier recognition came late and is dropped");
-        return;
-    }
+    AudioAsrSuperServiceDelegate *receiver = delagate();
     QString text = result.text;
     AsrResultType type = AsrResultType::ReplacePartialText;
     // Lengths only: recognised speech stays out of the log.
@@ -148,12 +145,20 @@ void RVSystemAsrService::handleRecognitionResult(quint64 generation, const platf
         type = AsrResultType::FinalResult;
     } else if (result.isFinal) {
         AppLog("---system final text: %lld characters", static_cast<long long>(text.size()));
+        // The receiver routes the text it shows. A session begun since has cleared what the
+        // earlier partial results showed, so the final transcription is shown once more.
+        if (receiver)
+            receiver->backAudioIdentificationText(text, AsrResultType::ReplacePartialText);
         text.clear();
         type = AsrResultType::FinalResult;
-        scheduleCleanupLocked();
+        // An earlier task has been ended by the begin that followed it.
+        if (generation == m_generation)
+            scheduleCleanupLocked(generation);
+        else
+            AppLog("The recognition of an earlier utterance ends after the next one began");
     } else {
         AppLog("---content text: %lld characters", static_cast<long long>(text.size()));
     }
-    if (AudioAsrSuperServiceDelegate *receiver = delagate())
+    if (receiver)
         receiver->backAudioIdentificationText(text, type);
 }

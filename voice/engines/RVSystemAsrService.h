@@ -19,9 +19,11 @@ struct SpeechRecognitionResult;
 // The engine of the platform's own speech recogniser, offline: it needs no service and no
 // credentials. The session's audio, from the mouse or the computer's input, goes to one
 // recognition task per session and to the level meter, not to the recording. Every partial
-// transcription replaces the partial text (type 1); the final result (type 3, empty text)
-// ends the recognition. Each begin starts a new task generation: results and clean-ups of
-// an earlier task never reach a later one. Main thread, except where said.
+// transcription replaces the partial text (type 1); the final transcription does too, then
+// the final result (type 3, empty text) ends the recognition. Each begin tells the task
+// before it to finish what it has: that task's results still reach the receiver, in order
+// before the new task's, but its clean-up never ends a later task. Main thread, except
+// where said.
 class RVSystemAsrService : public AudioAsrSuperService
 {
 public:
@@ -38,8 +40,9 @@ public:
     // Without the speech-recognition permission the permission page opens and nothing else
     // happens; otherwise a new task, then the audio source.
     void beginAsrRecognition() override;
-    // Ends what a previous session left, then starts a task for the recognition language.
-    // A language without a recogniser is logged and shown on the overlay; no result comes.
+    // Tells the task of a previous session to finish what it has, then starts a task for the
+    // recognition language. A language without a recogniser is logged and shown on the
+    // overlay; no result comes.
     void initEngine();
     // Any thread: whole samples to the task, the chunk to the level meter.
     void pcmDataWorkWithPcm(const QByteArray &pcm) override;
@@ -56,7 +59,7 @@ private:
     struct ResultGate;
 
     void handleRecognitionResult(quint64 generation, const platform::SpeechRecognitionResult &result);
-    void scheduleCleanupLocked();
+    void scheduleCleanupLocked(quint64 generation);
 
     RVAudioObjectManager &m_meter;
     platform::SpeechRecognizer &m_recognizer;

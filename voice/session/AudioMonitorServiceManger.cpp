@@ -49,14 +49,16 @@ AudioMonitorServiceManger::~AudioMonitorServiceManger()
     m_collaborators.panel.setBlock({});
 }
 
-AudioMonitorServiceManger::EngineReceiver::EngineReceiver(AudioMonitorServiceManger &owner)
+AudioMonitorServiceManger::EngineReceiver::EngineReceiver(
+    AudioMonitorServiceManger &owner, const AudioAsrSuperService &engine)
     : m_owner(owner)
+    , m_engine(engine)
 {
 }
 
 void AudioMonitorServiceManger::EngineReceiver::backAudioIdentificationText(const QString &text, AsrResultType type)
 {
-    m_owner.post(session.load(), text, type);
+    m_owner.post(&m_engine, text, type);
 }
 
 bool AudioMonitorServiceManger::engineNeedsNetwork() const
@@ -82,11 +84,8 @@ void AudioMonitorServiceManger::startSpeechRecognition(KeyFunctionNumber keyType
     AppLog("Voice session of function %d from key %lld on engine %lld", keyType, static_cast<long long>(pressType),
         static_cast<long long>(engineType));
     m_asrService = &engineOf(engineType);
-    const quint64 session = ++m_session;
     m_routedText.clear();
-    EngineReceiver &receiver = receiverOf(*m_asrService);
-    receiver.session = session;
-    m_asrService->setDelagate(&receiver);
+    m_asrService->setDelagate(&receiverOf(*m_asrService));
     m_collaborators.panel.showWindow(
         keyType == KeyFunction::VoiceTranslation ? SpeechWindow::VoiceTranslation : SpeechWindow::VoiceInput, false);
     m_collaborators.recorder.beginRecord();
@@ -106,21 +105,21 @@ void AudioMonitorServiceManger::endSpeechRecognition(qint64 releaseCode)
 
 void AudioMonitorServiceManger::backAudioIdentificationText(const QString &text, AsrResultType type)
 {
-    post(m_session.load(), text, type);
+    post(nullptr, text, type);
 }
 
 // Always queued, also on the main thread: results keep their order behind key events
 // that are already waiting.
-void AudioMonitorServiceManger::post(quint64 session, const QString &text, AsrResultType type)
+void AudioMonitorServiceManger::post(const AudioAsrSuperService *engine, const QString &text, AsrResultType type)
 {
     QMetaObject::invokeMethod(
-        &m_mainThread, [this, session, text, type] { showResult(session, text, type); }, Qt::QueuedConnection);
+        &m_mainThread, [this, engine, text, type] { showResult(engine, text, type); }, Qt::QueuedConnection);
 }
 
-void AudioMonitorServiceManger::showResult(quint64 session, const QString &text, AsrResultType type)
+void AudioMonitorServiceManger::showResult(const AudioAsrSuperService *engine, const QString &text, AsrResultType type)
 {
-    if (session != m_session.load()) {
-        AppLog("A result of an earlier voice session is dropped");
+    if (engine && engine != m_asrService) {
+        AppLog("A result of an engine that the voice session does not use is dropped");
         return;
     }
     switch (type) {

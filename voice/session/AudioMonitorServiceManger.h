@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 
 class AudioAsrSuperService;
@@ -57,8 +56,8 @@ public:
     // Hides the panel, ends the engine's audio and completes the recording. The release
     // code replaces the press code. Safe when no session runs.
     void endSpeechRecognition(qint64 releaseCode);
-    // Any thread: the result goes to the main thread's queue, also from the main thread,
-    // as a result of the session that runs now.
+    // Any thread: the result goes to the main thread's queue, also from the main thread. It
+    // belongs to the session that runs when its turn comes.
     void backAudioIdentificationText(const QString &text, AsrResultType type) override;
 
     // Whether the engine the recognition language chooses now needs the network: the
@@ -76,34 +75,35 @@ public:
     AudioAsrSuperService *asrService() const { return m_asrService; }
 
 private:
-    // An engine's receiver: it tags each result with the session that last used the engine,
-    // so a late result of an earlier session never acts on a later one.
+    // An engine's receiver: it tags each result with its engine. A result that comes after
+    // the next session has started is part of that session, as long as that session runs
+    // on the same engine: the late final result of an utterance still routes. One of an
+    // engine that the session does not use is dropped.
     class EngineReceiver : public AudioAsrSuperServiceDelegate
     {
     public:
-        explicit EngineReceiver(AudioMonitorServiceManger &owner);
+        EngineReceiver(AudioMonitorServiceManger &owner, const AudioAsrSuperService &engine);
         void backAudioIdentificationText(const QString &text, AsrResultType type) override;
-        std::atomic<quint64> session = 0;
 
     private:
         AudioMonitorServiceManger &m_owner;
+        const AudioAsrSuperService &m_engine;
     };
 
     AudioAsrSuperService &engineOf(qint64 asrEngineType) const;
     EngineReceiver &receiverOf(const AudioAsrSuperService &engine);
-    void post(quint64 session, const QString &text, AsrResultType type);
-    void showResult(quint64 session, const QString &text, AsrResultType type);
+    // engine: the engine that reported, or null for any.
+    void post(const AudioAsrSuperService *engine, const QString &text, AsrResultType type);
+    void showResult(const AudioAsrSuperService *engine, const QString &text, AsrResultType type);
     QString unroutedText();
     void paste(const QString &text, bool isEnter);
 
     Collaborators m_collaborators;
-    EngineReceiver m_systemReceiver { *this };
-    EngineReceiver m_dictationReceiver { *this };
+    EngineReceiver m_systemReceiver { *this, m_collaborators.systemAsr };
+    EngineReceiver m_dictationReceiver { *this, m_collaborators.dictationAsr };
     KeyFunctionNumber m_keyType = 0;
     qint64 m_pressType = 0;
     AudioAsrSuperService *m_asrService = nullptr;
-    // Written on the main thread, read by the receivers on the engines' threads.
-    std::atomic<quint64> m_session = 0;
     // The panel text that this session has routed: a later final routes only what follows.
     QString m_routedText;
     // Queued results go with the controller.

@@ -38,6 +38,15 @@ QByteArray sine(double amplitude, int bytes)
     return pcm;
 }
 
+// Each result as "<type> <text>", one a line, so that a failure shows which differ.
+std::string lines(const QList<voicetest::PanelTextRecorder::Result> &results)
+{
+    QStringList text;
+    for (const voicetest::PanelTextRecorder::Result &result : results)
+        text << QString::number(static_cast<qint64>(result.type)) + QLatin1Char(' ') + result.text;
+    return text.join(QLatin1Char('\n')).toStdString();
+}
+
 // The platform engine over the fixture's neighbours, a report parser with the real audio
 // decoder, and a recogniser that the test answers for.
 class SystemAsrService : public voicetest::EngineFixture
@@ -104,17 +113,16 @@ TEST_F(SystemAsrService, ResultsReachThePanelAsReplacementsAndOneFinal)
     struct Case {
         const char *name;
         SpeechRecognitionResult result;
-        const char *text;
-        AsrResultType type;
+        const char *delivered;
         bool endsTheTask;
     };
     const QList<Case> cases = {
-        { "partial", { .text = QStringLiteral("open the"), .isFinal = false, .error = {} }, "open the",
-            AsrResultType::ReplacePartialText, false },
-        { "final", { .text = QStringLiteral("open the door"), .isFinal = true, .error = {} }, "",
-            AsrResultType::FinalResult, true },
+        { "partial", { .text = QStringLiteral("open the"), .isFinal = false, .error = {} }, "1 open the", false },
+        // The final transcription is shown, then the final adds nothing to it.
+        { "final", { .text = QStringLiteral("open the door"), .isFinal = true, .error = {} }, "1 open the door\n3 ",
+            true },
         { "error", { .text = QStringLiteral("open"), .isFinal = true, .error = QStringLiteral("model missing") },
-            "open", AsrResultType::FinalResult, false },
+            "3 open", false },
     };
     for (const Case &entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -125,9 +133,7 @@ TEST_F(SystemAsrService, ResultsReachThePanelAsReplacementsAndOneFinal)
         recognizer.answer(task, entry.result);
         runMainThreadTurn();
 
-        ASSERT_EQ(panel.results().size(), before + 1);
-        EXPECT_EQ(panel.results().last().text, QString::fromUtf8(entry.text));
-        EXPECT_EQ(panel.results().last().type, entry.type);
+        EXPECT_EQ(lines(panel.results().mid(before)), entry.delivered);
         EXPECT_EQ(recognizer.audioEnded(task), entry.endsTheTask);
         EXPECT_EQ(engine.isRecognizing(), !entry.endsTheTask);
         engine.endAsrRecognition();
@@ -153,24 +159,29 @@ TEST_F(SystemAsrService, TheReleaseEndsTheAudioOnTheMainThreadsNextTurnAndTheFin
 
     recognizer.answer(0, { .text = QStringLiteral("hello world"), .isFinal = true, .error = {} });
     runMainThreadTurn();
-    EXPECT_EQ(panel.shown(), QStringLiteral("hello"));
+    EXPECT_EQ(panel.shown(), QStringLiteral("hello world"));
     EXPECT_EQ(panel.count(AsrResultType::FinalResult), 1);
     EXPECT_EQ(panel.results().last().text, QString());
 }
 
-// A result or a clean-up of an earlier session arriving once a new session has begun.
-TEST_F(SystemAsrService, AnEarlierSessionsLateResultsNeverReachTheNextOne)
+// The recognition of an earlier session that ends once a new session has begun: its results
+// still come, but its end never ends the new task.
+TEST_F(SystemAsrService, AnEarlierSessionsRecognitionEndsWithoutEndingTheNextOne)
 {
     struct Case {
         const char *name;
         bool releaseRunsBeforeTheNewBegin; // else the old release's clean-up is still queued
         SpeechRecognitionResult late;
+        const char *delivered;
     };
     const QList<Case> cases = {
-        { "late final", true, { .text = QStringLiteral("old words"), .isFinal = true, .error = {} } },
-        { "late partial", true, { .text = QStringLiteral("old words"), .isFinal = false, .error = {} } },
-        { "late error", true, { .text = QStringLiteral("old"), .isFinal = true, .error = QStringLiteral("failed") } },
-        { "queued clean-up", false, { .text = QStringLiteral("old words"), .isFinal = true, .error = {} } },
+        { "late final", true, { .text = QStringLiteral("old words"), .isFinal = true, .error = {} },
+            "1 old words\n3 " },
+        { "late partial", true, { .text = QStringLiteral("old words"), .isFinal = false, .error = {} }, "1 old words" },
+        { "late error", true, { .text = QStringLiteral("old"), .isFinal = true, .error = QStringLiteral("failed") },
+            "3 old" },
+        { "queued clean-up", false, { .text = QStringLiteral("old words"), .isFinal = true, .error = {} },
+            "1 old words\n3 " },
     };
     for (const Case &entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -181,14 +192,13 @@ TEST_F(SystemAsrService, AnEarlierSessionsLateResultsNeverReachTheNextOne)
             runMainThreadTurn();
         engine.beginAsrRecognition();
         const int newTask = recognizer.taskCount() - 1;
-        recognizer.answer(newTask, { .text = QStringLiteral("new"), .isFinal = false, .error = {} });
+        EXPECT_TRUE(recognizer.audioEnded(oldTask)) << "the old task is told to finish what it has";
         const qsizetype before = panel.results().size();
 
         recognizer.answer(oldTask, entry.late);
         runMainThreadTurn();
 
-        EXPECT_EQ(panel.results().size(), before) << "nothing of the old session reaches the panel";
-        EXPECT_EQ(panel.shown(), QStringLiteral("new"));
+        EXPECT_EQ(lines(panel.results().mid(before)), entry.delivered);
         EXPECT_TRUE(engine.isRecognizing());
         EXPECT_FALSE(recognizer.audioEnded(newTask));
         EXPECT_TRUE(audioInput.lastStarted() && !audioInput.lastStopped());

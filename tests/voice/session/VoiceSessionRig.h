@@ -16,11 +16,27 @@
 namespace voicetest
 {
 
-// The voice session over the real panel, voice commands and request manager, with engines
-// that the test drives; pastes and translations go to a recording text-actions port.
-class VoiceSessionRig : public EngineFixture
+// The voice session's neighbours: the real panel, voice commands and request manager;
+// pastes and translations go to a recording text-actions port.
+class VoiceSessionNeighbours : public EngineFixture
 {
 protected:
+    AudioMonitorServiceManger::Collaborators sessionCollaborators(
+        AudioAsrSuperService &systemAsr, AudioAsrSuperService &dictationAsr)
+    {
+        return { .systemAsr = systemAsr,
+            .dictationAsr = dictationAsr,
+            .recorder = recorder,
+            .panel = panel,
+            .textActions = actions,
+            .commands = voiceCommands.commands,
+            .requests = requests,
+            .language = language,
+            .config = config,
+            .session = session,
+            .isThisApplicationInFront = [this] { return inFront; } };
+    }
+
     testsupport::ScriptedTextActions actions;
     platform::FakePasteboard pasteboard;
     platform::FakeSpeechSynthesizer speech;
@@ -36,19 +52,15 @@ protected:
     platform::FakeReachability reachability;
     RVHttpRequestManager requests { session, ServiceSettings::shared(), reachability };
     bool inFront = false;
+};
+
+// The voice session with engines that the test drives.
+class VoiceSessionRig : public VoiceSessionNeighbours
+{
+protected:
     WorkerThreadEngine systemEngine { collaborators() };
     WorkerThreadEngine dictationEngine { collaborators() };
-    AudioMonitorServiceManger voiceSession { { .systemAsr = systemEngine,
-        .dictationAsr = dictationEngine,
-        .recorder = recorder,
-        .panel = panel,
-        .textActions = actions,
-        .commands = voiceCommands.commands,
-        .requests = requests,
-        .language = language,
-        .config = config,
-        .session = session,
-        .isThisApplicationInFront = [this] { return inFront; } } };
+    AudioMonitorServiceManger voiceSession { sessionCollaborators(systemEngine, dictationEngine) };
 };
 
 } // namespace voicetest

@@ -260,20 +260,29 @@ TEST_F(VoiceSession, EachSessionChoosesItsEngineByTheRecognitionLanguage)
     EXPECT_EQ(systemEngine.ended + dictationEngine.ended, 4);
 }
 
-TEST_F(VoiceSession, AResultOfAnEarlierSessionNeverActsOnALaterOne)
+TEST_F(VoiceSession, AResultThatComesAfterTheNextStartRoutesAsPartOfThatSession)
 {
-    // A final of the last session that waits on the main queue when the next one starts.
-    voiceSession.startSpeechRecognition(7, 21);
+    // The last session's words and its final wait on the main queue when the next one starts.
+    voiceSession.startSpeechRecognition(23, 21);
     speak(dictationEngine, QStringLiteral("first"));
     voiceSession.endSpeechRecognition(22);
     dictationEngine.report(QString(), AsrResultType::FinalResult);
     voiceSession.startSpeechRecognition(7, 21);
-    settle();
-    EXPECT_EQ(lines(takeRouted()), "");
+    EXPECT_EQ(lines(takeRouted()), "paste first") << "by the function of the session that runs";
 
-    // The engine of the last session reports late, after the language chose another one.
-    language.setAudioLanguage(QStringLiteral("en_us"));
+    speak(dictationEngine, QStringLiteral("second"));
     voiceSession.endSpeechRecognition(22);
+    dictationEngine.report(QString(), AsrResultType::FinalResult);
+    EXPECT_EQ(lines(takeRouted()), "paste second");
+}
+
+TEST_F(VoiceSession, ALateResultOfAnEngineTheSessionDoesNotUseIsDropped)
+{
+    voiceSession.startSpeechRecognition(7, 21);
+    speak(dictationEngine, QStringLiteral("first"));
+    voiceSession.endSpeechRecognition(22);
+    // The language chose the other engine for the next session.
+    language.setAudioLanguage(QStringLiteral("en_us"));
     voiceSession.startSpeechRecognition(7, 21);
     dictationEngine.report(QStringLiteral("stale"), AsrResultType::AppendConfirmedText);
     dictationEngine.report(QString(), AsrResultType::FinalResult);
