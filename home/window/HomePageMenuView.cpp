@@ -85,6 +85,7 @@ void HomePageMenuView::createTabButtons(const QList<DeviceConfigModel> &tabs)
         return;
     m_tabs = tabs;
     int right = 0;
+    TagButton *first = nullptr;
     for (qsizetype i = 0; i < tabs.size(); ++i) {
         const DeviceConfigModel &tab = tabs[i];
         if (tab.hidden == 1)
@@ -96,13 +97,10 @@ void HomePageMenuView::createTabButtons(const QList<DeviceConfigModel> &tabs)
         const qreal measured = titleWidth(title);
         const int width = measured > MinimumWidth ? int(std::ceil(20 + measured)) : MinimumWidth;
         button->setGeometry(10 + right, ButtonTop, width, ButtonHeight);
+        button->setStyleSheet(PlainStyle);
         if (i == 0) {
-            if (!m_currBtn)
-                m_currBtn = button;
-            highlight(button);
             button->setText(title);
         } else {
-            button->setStyleSheet(PlainStyle);
             button->setIcon(QIcon(HomeImages::named(QStringLiteral("icon_set"), QSize(16, 16))));
             button->setText(QStringLiteral(" %1").arg(title));
             button->resize(width + 15, ButtonHeight);
@@ -111,8 +109,16 @@ void HomePageMenuView::createTabButtons(const QList<DeviceConfigModel> &tabs)
         right = button->geometry().x() + button->width();
         connect(button, &QPushButton::clicked, this, [this, button] { buttonAction(button); });
         button->show();
+        if (!first)
+            first = button;
     }
     m_contentView->resize(right + 20, m_contentView->height());
+    // The first visible tab is the chosen one, also when the list starts with a hidden tab.
+    if (first) {
+        if (!m_currBtn)
+            m_currBtn = first;
+        highlight(first);
+    }
 }
 
 void HomePageMenuView::highlight(TagButton *button)
@@ -170,6 +176,7 @@ void HomePageMenuView::refreshSelectButton()
 void HomePageMenuView::removeTabButtons()
 {
     m_tabs.clear();
+    m_highlighted = nullptr;
     const QObjectList children = m_contentView->children();
     for (QObject *child : children) {
         if (child == m_currBtn) {
