@@ -94,8 +94,9 @@ void HomePageMenuView::createTabButtons(const QList<DeviceConfigModel> &tabs)
         const QString title = m_config.getTabName(other.isEmpty() ? tab.tabName.value_or(QString()) : other);
         auto *button = new TagButton(FirstTag + int(i), m_contentView);
         button->setFont(tabFont());
-        const qreal measured = titleWidth(title);
-        const int width = measured > MinimumWidth ? int(std::ceil(20 + measured)) : MinimumWidth;
+        // The title and 20 around it, never under the minimum: a title just under it keeps
+        // its margins, which the icon of a later button needs.
+        const int width = std::max(MinimumWidth, int(std::ceil(20 + titleWidth(title))));
         button->setGeometry(10 + right, ButtonTop, width, ButtonHeight);
         button->setStyleSheet(PlainStyle);
         if (i == 0) {
