@@ -271,7 +271,7 @@
   ];
 
   function permissionPage(root) {
-    root.appendChild(Kit.header('permissions', 'permissions_intro'));
+    root.appendChild(Kit.header('permissions', 'permissions_intro', { below: backLink() }));
     var body = el('div', { class: 'page' });
     root.appendChild(body);
     function load() {

@@ -210,6 +210,27 @@ TEST_F(ShippedPages, TheSettingsPageLinksToSupportAndFeedback)
     EXPECT_TRUE(web.waitFor(QStringLiteral("document.querySelector('#send-feedback')")));
 }
 
+// Every page the settings page links to leads back to it.
+TEST_F(ShippedPages, EveryPageTheSettingsLinkToLeadsBack)
+{
+    const struct {
+        const char *link;
+        const char *marker;
+    } pages[] = { { "#link-service", "#qr-code" }, { "#link-feedback", "#send-feedback" },
+        { "#link-permission", "#perm-isOpenBle" } };
+    open(QStringLiteral("common"), QStringLiteral("/settings"), QStringLiteral("#group-diagnosis"));
+    for (const auto &[link, marker] : pages) {
+        SCOPED_TRACE(link);
+        web.run(click(QString::fromUtf8(link)));
+        ASSERT_TRUE(web.waitFor(QStringLiteral("document.querySelector(%1) && !document.querySelector('.spinner')")
+                                    .arg(quoted(QString::fromUtf8(marker)))));
+        EXPECT_TRUE(web.run(QStringLiteral("!!document.querySelector('#back')")).toBool());
+        web.run(click("#back"));
+        EXPECT_TRUE(web.waitFor(
+            QStringLiteral("location.hash === '#/settings' && !!document.querySelector('#group-diagnosis')")));
+    }
+}
+
 TEST_F(ShippedPages, CheckForUpdatesIsOfferedOnlyWhenTheApplicationDoesNotHideIt)
 {
     const struct {
