@@ -351,6 +351,14 @@ TEST_F(ShippedPages, FeedbackPermissionsAndNoDevicePostTheirRequests)
     web.run(click("#with-log"));
     expectRequest(click("#send-feedback"),
         "app/sendEmail?contact=Ann&content=It%20works%20%26%20more%3Dyes%3F&phoneNum=%2B49%20123&withLog=false");
+    // The request's answer tells nothing of the mail: the page says it is on its way and
+    // leaves the outcome to the application's notice.
+    EXPECT_TRUE(web.waitFor(QStringLiteral("(function(){var s=document.querySelector('#feedback-status [data-t]');"
+                                           "return !!s && s.dataset.t === 'feedback_sending';})()")));
+    EXPECT_FALSE(
+        web.run(QStringLiteral("document.getElementById('feedback-status').classList.contains('ok')")).toBool());
+    EXPECT_FALSE(web.run(QStringLiteral("document.getElementById('send-feedback').disabled")).toBool());
+    screenshotLightAndDark(QStringLiteral("feedback-sending"));
 
     open(QStringLiteral("common"), QStringLiteral("/permission"), QStringLiteral("#perm-isOpenBle"));
     expectRequest(click("#open-isOpenBle"), "app/setSystemAuthority?isOpenBle=1");
