@@ -85,6 +85,7 @@ void HomePageMenuView::createTabButtons(const QList<DeviceConfigModel> &tabs)
         return;
     m_tabs = tabs;
     int right = 0;
+    TagButton *first = nullptr;
     for (qsizetype i = 0; i < tabs.size(); ++i) {
         const DeviceConfigModel &tab = tabs[i];
         if (tab.hidden == 1)
@@ -93,16 +94,14 @@ void HomePageMenuView::createTabButtons(const QList<DeviceConfigModel> &tabs)
         const QString title = m_config.getTabName(other.isEmpty() ? tab.tabName.value_or(QString()) : other);
         auto *button = new TagButton(FirstTag + int(i), m_contentView);
         button->setFont(tabFont());
-        const qreal measured = titleWidth(title);
-        const int width = measured > MinimumWidth ? int(std::ceil(20 + measured)) : MinimumWidth;
+        // The title and 20 around it, never under the minimum: a title just under it keeps
+        // its margins, which the icon of a later button needs.
+        const int width = std::max(MinimumWidth, int(std::ceil(20 + titleWidth(title))));
         button->setGeometry(10 + right, ButtonTop, width, ButtonHeight);
+        button->setStyleSheet(PlainStyle);
         if (i == 0) {
-            if (!m_currBtn)
-                m_currBtn = button;
-            highlight(button);
             button->setText(title);
         } else {
-            button->setStyleSheet(PlainStyle);
             button->setIcon(QIcon(HomeImages::named(QStringLiteral("icon_set"), QSize(16, 16))));
             button->setText(QStringLiteral(" %1").arg(title));
             button->resize(width + 15, ButtonHeight);
@@ -111,8 +110,16 @@ void HomePageMenuView::createTabButtons(const QList<DeviceConfigModel> &tabs)
         right = button->geometry().x() + button->width();
         connect(button, &QPushButton::clicked, this, [this, button] { buttonAction(button); });
         button->show();
+        if (!first)
+            first = button;
     }
     m_contentView->resize(right + 20, m_contentView->height());
+    // The first visible tab is the chosen one, also when the list starts with a hidden tab.
+    if (first) {
+        if (!m_currBtn)
+            m_currBtn = first;
+        highlight(first);
+    }
 }
 
 void HomePageMenuView::highlight(TagButton *button)
@@ -170,6 +177,7 @@ void HomePageMenuView::refreshSelectButton()
 void HomePageMenuView::removeTabButtons()
 {
     m_tabs.clear();
+    m_highlighted = nullptr;
     const QObjectList children = m_contentView->children();
     for (QObject *child : children) {
         if (child == m_currBtn) {

@@ -37,13 +37,13 @@ public:
     void setDelegate(HomeTopBarViewDelegate *delegate) { m_delegate = delegate; }
 
     // Builds the buttons of the tab list the pages are built from, only while the row holds
-    // none.
+    // none, and highlights the first of them.
     void createTabButtons(const QList<DeviceConfigModel> &tabs);
     void buttonAction(TagButton *button);
     // Presses the first visible tab after position 0 of the built list, when it has a button.
     void refreshSelectButton();
-    // Removes the buttons and their list; the highlighted one stays the current button,
-    // detached.
+    // Removes the buttons and their list, and with them the highlight; the current button
+    // stays, detached.
     void removeTabButtons();
     // The tab list the buttons were built from, position for position; empty while the row
     // holds none.

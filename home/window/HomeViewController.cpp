@@ -437,7 +437,8 @@ void HomeViewController::rightButtonAction(QObject *sender)
     } else if (sender == m_minBtn) {
         frame->showMinimized();
     } else if (sender == m_settingBtn) {
-        otherSetWindow().showWindow();
+        // The settings page, whichever page the window held last.
+        menuOperationWith(HomeMenuView::SettingTag);
     } else if (sender == m_maxBtn) {
         m_isMax = !m_isMax;
         const QScreen *screen = QGuiApplication::primaryScreen();

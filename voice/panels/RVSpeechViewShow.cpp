@@ -109,9 +109,9 @@ QWidget *RVSpeechViewShow::speechWindow()
     m_volumeView = new QLabel(m_window.get());
     m_volumeView->setGeometry(IconSize, 0, VolumeImages::Width, VolumeImages::Height);
 
-    // Over the whole strip, so the prompt sits in its middle; a long one is fitted beside
-    // the icon.
-    m_tipTextView = new OverlayPromptLabel(IconSize, m_window.get());
+    // Over the whole strip, so the prompt sits in its middle; a long one is fitted between
+    // the icon and the volume bars.
+    m_tipTextView = new OverlayPromptLabel(IconSize, IconSize + VolumeImages::BarsLeft, m_window.get());
     m_tipTextView->setGeometry(0, 0, Width, Height);
     m_tipTextView->setAlignment(Qt::AlignCenter);
     m_tipTextView->setTextFormat(Qt::PlainText);

@@ -9,8 +9,6 @@ namespace VolumeImages
 namespace
 {
 
-constexpr int BarWidth = 6;
-constexpr int BarGap = 6;
 // Higher in the middle, like a sound wave; in tenths of the picture's height.
 constexpr int BarTenths[Bars] = { 3, 5, 7, 9, 9, 7, 5, 3 };
 const QColor Lit(255, 255, 255, 110);
@@ -37,13 +35,12 @@ QPixmap image(const QString &name)
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    // The bars stand at the right, clear of the centred prompt's middle.
-    const int left = Width - Bars * (BarWidth + BarGap);
+    // A narrow row at the right, leaving the strip's middle to the prompt.
     for (int bar = 0; bar < Bars; ++bar) {
         const int height = Height * BarTenths[bar] / 10;
         painter.setBrush(bar < lit ? Lit : Unlit);
-        painter.drawRoundedRect(
-            left + bar * (BarWidth + BarGap), (Height - height) / 2, BarWidth, height, BarWidth / 2.0, BarWidth / 2.0);
+        painter.drawRoundedRect(BarsLeft + bar * (BarWidth + BarGap), (Height - height) / 2, BarWidth, height,
+            BarWidth / 2.0, BarWidth / 2.0);
     }
     return picture;
 }

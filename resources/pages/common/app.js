@@ -188,10 +188,16 @@
     var send = Kit.button('send', function () {
       if (!content.value.trim()) { Kit.showStatus(status, 'error', 'feedback_empty'); content.focus(); return; }
       send.disabled = true;
-      Kit.runWithStatus(status, 'app/sendEmail?contact=' + Kit.encode(contactName.value.trim())
+      Kit.showStatus(status, 'busy', 'working');
+      /* The answer only says the mail was handed over: the application tells how it went in a
+       * notice of its own and closes this window once it went. */
+      Kit.request('app/sendEmail?contact=' + Kit.encode(contactName.value.trim())
         + '&content=' + Kit.encode(content.value.trim()) + '&phoneNum=' + Kit.encode(phone.value.trim())
-        + '&withLog=' + (withLog.querySelector('input').checked ? 'true' : 'false'), 'feedback_sending', { timeoutMs: 30000 })
-        .then(function () { send.disabled = false; }, function () { send.disabled = false; });
+        + '&withLog=' + (withLog.querySelector('input').checked ? 'true' : 'false'), { timeoutMs: 30000 })
+        .then(function () { Kit.showStatus(status, '', 'feedback_sending'); }, function (error) {
+          Kit.showStatus(status, 'error', error && error.message === 'no-bridge' ? 'no_bridge' : 'no_answer');
+        })
+        .then(function () { send.disabled = false; });
     }, 'primary', 'send-feedback');
     var page = el('div', { class: 'page' },
       Kit.group('your_message', [Kit.row({ titleKey: 'message', column: true, below: content })]),
@@ -271,7 +277,7 @@
   ];
 
   function permissionPage(root) {
-    root.appendChild(Kit.header('permissions', 'permissions_intro'));
+    root.appendChild(Kit.header('permissions', 'permissions_intro', { below: backLink() }));
     var body = el('div', { class: 'page' });
     root.appendChild(body);
     function load() {

@@ -17,8 +17,19 @@
     { value: '2', t: 'cmd_type_web' }];
   var commandTypeNames = { 0: '文件', 1: '应用', 2: '网址' };
 
-  function functionOptions(numbers) {
-    return numbers.map(function (number) { return { value: number, t: 'fn_' + number }; });
+  /* A press without a default holds -1, which opens the capture as 9 does. */
+  var sameFunction = { '-1': 9 };
+
+  /* The press's list and the entry to show for the function it holds: one the list does not
+   * offer (a model's default) is added under its name. */
+  function functionChoice(numbers, held) {
+    var shown = Object.prototype.hasOwnProperty.call(sameFunction, String(held)) ? sameFunction[String(held)] : held;
+    var offered = numbers.slice();
+    if (offered.indexOf(Number(shown)) < 0 && Kit.hasText('fn_' + shown)) offered.push(Number(shown));
+    return {
+      options: offered.map(function (number) { return { value: number, t: 'fn_' + number }; }),
+      value: shown
+    };
   }
 
   /* Settings keys under which a key's functions are read and written. */
@@ -130,8 +141,9 @@
       /* A model without button configurations always holds the voice key for voice typing:
        * the application drops a stored choice, so the page offers none. */
       var fixed = mode === 'old' && prefix === 'voiceKey' && press === 'Long';
-      var select = Kit.select(prefix + press, functionOptions(press === 'Short' ? shortFunctions : longFunctions),
-        settings[readKey(prefix, press)], function (value) { if (!fixed) save(writeKey(prefix, press), value, status); });
+      var choice = functionChoice(press === 'Short' ? shortFunctions : longFunctions, settings[readKey(prefix, press)]);
+      var select = Kit.select(prefix + press, choice.options, choice.value,
+        function (value) { if (!fixed) save(writeKey(prefix, press), value, status); });
       select.disabled = fixed;
       rows.push(Kit.row({ titleKey: titleKey, subtitleKey: press === 'Short' ? 'press_short' : 'press_long', below: status,
         control: select }));

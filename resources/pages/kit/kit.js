@@ -29,6 +29,12 @@
     return Object.prototype.hasOwnProperty.call(english, key) ? english[key] : key;
   };
 
+  /* Whether the texts name the key (in English at least, which every other language falls back to). */
+  Kit.hasText = function (key) {
+    var english = (window.DeskloomTexts || {}).en || {};
+    return Object.prototype.hasOwnProperty.call(english, key);
+  };
+
   Kit.relabel = function (root) {
     var scope = root || document;
     scope.querySelectorAll('[data-t]').forEach(function (node) { node.textContent = Kit.t(node.dataset.t); });

@@ -1,6 +1,9 @@
+#include "base/prefs/LanguageManger.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/AppPaths.h"
 #include "device/config/DeviceConfigManger.h"
+#include "platform/fake/FakeSystemLocale.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,6 +203,48 @@ TEST(ShippedDeviceConfigs, ScanKnowsTheUsbPairsOfEveryModel)
     EXPECT_TRUE(pairs.contains("0xabc8/0xca10"));
     EXPECT_TRUE(pairs.contains("0x1ea7/66")) << "the Tessik mouse";
     EXPECT_EQ(models.size(), modelFolders().size());
+}
+
+// A tab's title is its code looked up in the interface texts: every built-in tab has a name
+// there in every interface language, so no strip shows a code.
+TEST(ShippedDeviceConfigs, EveryTabIsNamedInEveryInterfaceLanguage)
+{
+    // The configurations read their texts from the language tables, as in the application.
+    struct {
+        RVUserInfoData session;
+        UserDefaults defaults { testsupport::makeTemporaryFolder(QStringLiteral("tab-names"))
+            + QStringLiteral("/defaults.json") };
+        OrvSqliteOperation database { OrvSqliteOperation::defaultDatabasePath() };
+        platform::FakeSystemLocale locale;
+        DeviceConfigManger config { session, defaults, database, language };
+        LanguageManger language { defaults, config, locale, AppPaths::resourceDirectory() };
+    } application;
+    DeviceConfigManger &config = application.config;
+    LanguageManger &language = application.language;
+
+    QStringList codes;
+    for (const QFileInfo &folder : modelFolders()) {
+        QFile file(folder.filePath() + QStringLiteral("/device.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QJsonValue &tab : QJsonDocument::fromJson(file.readAll()).object().value("devTab").toArray())
+            codes.append(tab.toObject().value("tabName").toString());
+    }
+    codes.removeDuplicates();
+    ASSERT_FALSE(codes.isEmpty());
+
+    const QJsonArray interfaceLanguages = language.getLocalLanguageData().value("uiLanguages").toArray();
+    ASSERT_EQ(interfaceLanguages.size(), 6);
+    for (const QJsonValue &interfaceLanguage : interfaceLanguages) {
+        const QString code = interfaceLanguage.toObject().value("value").toString();
+        language.setUiLanguageCode(code);
+        QStringList unnamed;
+        for (const QString &tab : codes) {
+            const QString title = config.getTabName(tab);
+            if (title.isEmpty() || title == tab)
+                unnamed.append(tab);
+        }
+        EXPECT_EQ(unnamed.join(QStringLiteral(", ")).toStdString(), "") << qPrintable(code);
+    }
 }
 
 TEST(ShippedDeviceConfigs, BrevonModelsCarryTheBrandColour)

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QNetworkCookie>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
@@ -252,6 +253,44 @@ TEST_F(AppPageRequests, TheFeedbackPageMailsItsTextsWhole)
                 QByteArray::fromBase64(parts[1][u"data"].toString().toLatin1()), QByteArray("the log of the run\n"));
         }
     }
+}
+
+// With the mail server out of reach the sender's notice tells the failure; the page, whose
+// request has no answer of its own, never claims the mail went.
+TEST_F(AppPageRequests, TheFeedbackPageLeavesTheOutcomeToTheSendersNotice)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    const testsupport::ScopedSettings mailSettings({ { QStringLiteral("mail/host"), QStringLiteral("127.0.0.1") },
+        { QStringLiteral("mail/port"), QString::number(port) },
+        { QStringLiteral("mail/mailbox"), QString::fromLatin1(testsupport::Mailbox) },
+        { QStringLiteral("mail/password"), QString::fromLatin1(testsupport::Password) },
+        { QStringLiteral("mail/timeoutMs"), QStringLiteral("5000") } });
+    platform::CurlMailTransfer transfer;
+    SendEmailManager mail({ scene.settings, scene.session, scene.toast, notifications, transfer });
+    SharedInstance<SendEmailManager>::Registration mailRegistration(mail);
+    scene.toast.textBtn()->clear();
+
+    auto feedback = container();
+    ASSERT_TRUE(load(*feedback, localPage(QStringLiteral("common"))));
+    run(*feedback, QStringLiteral("location.hash = '#/feedback';"));
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return run(*feedback, QStringLiteral("!!document.getElementById('send-feedback')")).toBool(); }));
+    run(*feedback,
+        QStringLiteral("document.getElementById('content').value = 'the mouse sleeps';"
+                       "document.getElementById('with-log').checked = false;"
+                       "document.getElementById('send-feedback').click();"));
+
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return scene.toast.textBtn()->text() == QStringLiteral("Error sending email"); }, 20000));
+    const QString status = QStringLiteral("document.getElementById('feedback-status')");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        return run(*feedback, status + QStringLiteral(".querySelector('[data-t]').dataset.t")).toString()
+            == QStringLiteral("feedback_sending");
+    }));
+    EXPECT_FALSE(run(*feedback, status + QStringLiteral(".classList.contains('ok')")).toBool());
 }
 
 } // namespace

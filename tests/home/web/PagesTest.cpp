@@ -1,3 +1,4 @@
+#include "device/config/MKeyManager.h"
 #include "home/web/HomeBasePage.h"
 #include "tests/home/web/PageBridgeStub.h"
 #include "tests/home/web/WebViewHarness.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
@@ -210,6 +212,27 @@ TEST_F(ShippedPages, TheSettingsPageLinksToSupportAndFeedback)
     EXPECT_TRUE(web.waitFor(QStringLiteral("document.querySelector('#send-feedback')")));
 }
 
+// Every page the settings page links to leads back to it.
+TEST_F(ShippedPages, EveryPageTheSettingsLinkToLeadsBack)
+{
+    const struct {
+        const char *link;
+        const char *marker;
+    } pages[] = { { "#link-service", "#qr-code" }, { "#link-feedback", "#send-feedback" },
+        { "#link-permission", "#perm-isOpenBle" } };
+    open(QStringLiteral("common"), QStringLiteral("/settings"), QStringLiteral("#group-diagnosis"));
+    for (const auto &[link, marker] : pages) {
+        SCOPED_TRACE(link);
+        web.run(click(QString::fromUtf8(link)));
+        ASSERT_TRUE(web.waitFor(QStringLiteral("document.querySelector(%1) && !document.querySelector('.spinner')")
+                                    .arg(quoted(QString::fromUtf8(marker)))));
+        EXPECT_TRUE(web.run(QStringLiteral("!!document.querySelector('#back')")).toBool());
+        web.run(click("#back"));
+        EXPECT_TRUE(web.waitFor(
+            QStringLiteral("location.hash === '#/settings' && !!document.querySelector('#group-diagnosis')")));
+    }
+}
+
 TEST_F(ShippedPages, CheckForUpdatesIsOfferedOnlyWhenTheApplicationDoesNotHideIt)
 {
     const struct {
@@ -328,6 +351,14 @@ TEST_F(ShippedPages, FeedbackPermissionsAndNoDevicePostTheirRequests)
     web.run(click("#with-log"));
     expectRequest(click("#send-feedback"),
         "app/sendEmail?contact=Ann&content=It%20works%20%26%20more%3Dyes%3F&phoneNum=%2B49%20123&withLog=false");
+    // The request's answer tells nothing of the mail: the page says it is on its way and
+    // leaves the outcome to the application's notice.
+    EXPECT_TRUE(web.waitFor(QStringLiteral("(function(){var s=document.querySelector('#feedback-status [data-t]');"
+                                           "return !!s && s.dataset.t === 'feedback_sending';})()")));
+    EXPECT_FALSE(
+        web.run(QStringLiteral("document.getElementById('feedback-status').classList.contains('ok')")).toBool());
+    EXPECT_FALSE(web.run(QStringLiteral("document.getElementById('send-feedback').disabled")).toBool());
+    screenshotLightAndDark(QStringLiteral("feedback-sending"));
 
     open(QStringLiteral("common"), QStringLiteral("/permission"), QStringLiteral("#perm-isOpenBle"));
     expectRequest(click("#open-isOpenBle"), "app/setSystemAuthority?isOpenBle=1");
@@ -420,6 +451,84 @@ TEST_F(ShippedPages, DeviceHomeControlsPostTheirRequests)
     expectRequest(click("#dialog-confirm"),
         "voiceSearch/editKeyWord?id=1700000000&keyword=diary&keywordType=0&keywordTypeDesc=文件&content="
         "/home/user/notes.txt");
+}
+
+// The page's control of each key press, by the settings key it reads.
+const std::pair<const char *, const char *> KeyPressControls[] = { { "voiceKeyShort", "voiceKeyShort_function" },
+    { "voiceKeyLong", "voiceKeyLong_function" }, { "trKeyShort", "trKeyShort_function" },
+    { "trKeyLong", "trKeyLong_funtion" }, { "mKeyShort", "mKeyShort_function" }, { "mKeyLong", "mKeyLong_function" },
+    { "aiKeyShort", "aiKeyShort_function" }, { "aiKeyLong", "aiKeyLong_function" } };
+
+// The functions the application holds for each key press of a shipped model the user has
+// not changed, by the press's control.
+QMap<QString, QList<int>> functionsOfTheShippedModels()
+{
+    const QString shipped = AppPaths::resourcePath(QStringLiteral("DeviceConfigs"));
+    QMap<QString, QList<int>> functions;
+    for (const QFileInfo &model : QDir(shipped).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        RVUserInfoData session;
+        testsupport::connectMouse(session, model.fileName().section(QLatin1Char('.'), 0, 0).toLongLong());
+        const QString folder = testsupport::makeTemporaryFolder(QStringLiteral("key-functions"));
+        UserDefaults defaults(folder + QStringLiteral("/defaults.json"));
+        OrvSqliteOperation database(folder + QStringLiteral("/database.sqlite"));
+        NoInterfaceTexts texts;
+        DeviceConfigManger config(session, defaults, database, texts);
+        config.listFilesAndDirectoriesAt(shipped);
+        MKeyManager keys(defaults, config);
+        const int held[] = { keys.voiceKeyShort(), keys.voiceKeyLong(), keys.trKeyShort(), keys.trKeyLong(),
+            keys.mKeyShort(), keys.mKeyLong(), keys.aiKeyShort(), keys.aiKeyLong() };
+        for (std::size_t press = 0; press < std::size(KeyPressControls); ++press) {
+            QList<int> &values = functions[QString::fromUtf8(KeyPressControls[press].first)];
+            if (!values.contains(held[press]))
+                values << held[press];
+        }
+    }
+    return functions;
+}
+
+// Whatever function the application holds for a key press, the press's list shows it by its
+// name, never as a number. -1, the press without a default, opens the capture as 9 does.
+TEST_F(ShippedPages, EveryFunctionAKeyCanHoldIsNamedInItsList)
+{
+    const QMap<QString, QList<int>> held = functionsOfTheShippedModels();
+    ASSERT_TRUE(held.value(QStringLiteral("trKeyShort")).contains(-1));
+    qsizetype rounds = 0;
+    for (const QList<int> &values : held)
+        rounds = std::max(rounds, values.size());
+    for (qsizetype round = 0; round < rounds; ++round) {
+        QJsonObject settings;
+        for (const auto &[control, key] : KeyPressControls) {
+            const QList<int> &values = held[QString::fromUtf8(control)];
+            settings.insert(QString::fromUtf8(key), values[round % values.size()]);
+        }
+        patchAnswer(QStringLiteral("device/deviceSetting"),
+            QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)));
+        for (const char *package : { "deskloom_new", "deskloom_old" }) {
+            reopen(QString::fromUtf8(package), QString(), QStringLiteral("#group-commands .list-item"));
+            for (const auto &[control, key] : KeyPressControls) {
+                const int value = settings.value(QString::fromUtf8(key)).toInt();
+                const QString name = QStringLiteral("fn_%1").arg(value == -1 ? 9 : value);
+                const QString shown
+                    = web.run(QStringLiteral("(function(){var s=document.getElementById(%1);"
+                                             "if (!s) return 'absent';"
+                                             "var o=s.options[s.selectedIndex];"
+                                             "return o ? (o.dataset.t || '') + '|' + o.textContent : '';})()")
+                                  .arg(quoted(QString::fromUtf8(control))))
+                          .toString();
+                // The older page has no AI key.
+                if (QLatin1String(package) == QLatin1String("deskloom_old")
+                    && QLatin1String(control).startsWith(QLatin1String("aiKey")))
+                    continue;
+                EXPECT_EQ(shown.section(QLatin1Char('|'), 0, 0).toStdString(), name.toStdString())
+                    << package << " " << control << " " << value;
+                EXPECT_NE(shown.section(QLatin1Char('|'), 1), name) << "a name, not its key";
+            }
+            if (round == 0) {
+                web.run(QStringLiteral("document.getElementById('group-keys').scrollIntoView()"));
+                screenshotLightAndDark(QStringLiteral("keys-%1").arg(QString::fromUtf8(package)));
+            }
+        }
+    }
 }
 
 // Requests that nothing in the application acts on.

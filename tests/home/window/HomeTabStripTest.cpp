@@ -146,6 +146,29 @@ TEST_F(TopControls, WidthsFollowTheMeasuredTitles)
     EXPECT_EQ(view->contentView()->width(), last->x() + last->width() + 20) << "the row ends 20 beyond the last button";
 }
 
+// A title just under the minimum width, after the first tab where the icon stands before it,
+// still has the room it needs.
+TEST_F(TopControls, EveryTitleFitsItsButton)
+{
+    QList<DeviceConfigModel> tabs;
+    bool nearTheMinimum = false;
+    for (const char *title : { "Chat", "Notes", "Drawing", "Calendar", "cloud_b1", "Documents", "Presentations" }) {
+        DeviceConfigModel tab;
+        tab.tabName = QString::fromUtf8(title);
+        tabs << tab;
+        const qreal width = HomePageMenuView::titleWidth(*tab.tabName);
+        nearTheMinimum |= tabs.size() > 1 && width > 70 && width <= 90;
+    }
+    ASSERT_TRUE(nearTheMinimum) << "some title lies just under the minimum width";
+    HomePageMenuView view(config);
+    view.createTabButtons(tabs);
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const TagButton *button = view.buttonWithTag(HomePageMenuView::FirstTag + int(i));
+        ASSERT_NE(button, nullptr);
+        EXPECT_LE(button->sizeHint().width(), button->width()) << qPrintable(*tabs[i].tabName);
+    }
+}
+
 TEST_F(TopControls, PressingScrollsByAStepWithinTheRow)
 {
     const auto view = strip();

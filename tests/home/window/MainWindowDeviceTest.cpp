@@ -254,7 +254,8 @@ TEST_F(MainWindowDevice, MaximisingTwiceRestoresTheWindow)
 }
 
 // The menu's entries and the settings button open the one secondary window, which first
-// loads the settings page; the settings button then shows whatever page it holds.
+// loads the settings page; the settings button opens the settings page whatever page the
+// window held.
 TEST_F(MainWindowDevice, MenuEntriesAndTheSettingsButtonOpenTheSecondaryWindow)
 {
     view().menuOperationWith(HomeMenuView::FeedbackTag);
@@ -263,13 +264,14 @@ TEST_F(MainWindowDevice, MenuEntriesAndTheSettingsButtonOpenTheSecondaryWindow)
     view().menuOperationWith(999);
     const QStringList events = home.secondaryWindows.events;
     const auto route = [](const QString &event) { return QUrl(event.section(' ', 2)).fragment(); };
-    ASSERT_EQ(events.size(), 8);
+    ASSERT_EQ(events.size(), 9);
     EXPECT_EQ(route(events[0]), "/settings");
     EXPECT_EQ(events[1], "show 1");
     EXPECT_EQ(route(events[2]), "/feedback");
     EXPECT_EQ(events[3], "show 1");
-    EXPECT_EQ(route(events[5]), "/service");
-    EXPECT_EQ(route(events[7]), "/settings");
+    EXPECT_EQ(route(events[4]), "/settings") << "the settings button";
+    EXPECT_EQ(route(events[6]), "/service");
+    EXPECT_EQ(route(events[8]), "/settings");
     EXPECT_EQ(home.secondaryWindows.made, 1);
     EXPECT_TRUE(view().addBtn()->isHidden());
     EXPECT_TRUE(view().refreshBtn()->isHidden());

@@ -101,12 +101,24 @@ protected:
             .toJson();
     }
 
+    QJsonObject hiddenTab(const char *code) const
+    {
+        QJsonObject hidden = tab(code);
+        hidden.insert(QStringLiteral("hidden"), QStringLiteral("1"));
+        return hidden;
+    }
+
     // The copy of a cloud configuration that an earlier run stored for the model.
     void storeCloudCopy(qint64 model, const char *name, std::initializer_list<const char *> codes) const
     {
         QJsonArray tabs;
         for (const char *code : codes)
             tabs << tab(code);
+        storeCloudCopy(model, name, tabs);
+    }
+
+    void storeCloudCopy(qint64 model, const char *name, const QJsonArray &tabs) const
+    {
         const QJsonObject config { { "driverSetting", QJsonObject { { "displayName", name } } },
             { "deviceTabs", tabs } };
         const QString folder = CloudFileManager::modelFolder(model);
@@ -129,6 +141,14 @@ protected:
     }
 
     HomeViewController &view() { return controller->homeVc(); }
+
+    // Where the window's pictures are kept for a look.
+    static QString artifacts()
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts/main-window");
+        QDir().mkpath(folder);
+        return folder;
+    }
 
     // The strip's buttons from left to right.
     QList<TagButton *> buttons()
@@ -222,10 +242,47 @@ TEST_F(MainWindowModelSwitch, AnotherModelAfterOneWithACloudConfigurationGetsIts
         << "the new mouse is announced with the old model's cloud configuration";
     ASSERT_TRUE(pagesBuilt());
 
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts/main-window");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(controller->window()->grab().save(folder + QStringLiteral("/model-switch.png")));
+    EXPECT_TRUE(controller->window()->grab().save(artifacts() + QStringLiteral("/model-switch.png")));
     expectStrip({ { "beta_one", "/beta_one" }, { "beta_two", "/beta_two" }, { "Beta", "device" } });
+}
+
+// Whichever tab of the old model was chosen, the new model's first visible tab is the one
+// highlighted and shown, also when its list starts with a hidden tab.
+TEST_F(MainWindowModelSwitch, TheNewModelShowsItsFirstVisibleTabWhenItsListStartsHidden)
+{
+    storeCloudCopy(Alpha, "Alpha Cloud", { "cloud_a1", "cloud_a2", "cloud_a3" });
+    storeCloudCopy(Beta, "Beta Cloud", QJsonArray { hiddenTab("cloud_b0"), tab("cloud_b1"), tab("cloud_b2") });
+    const struct {
+        const char *chosenBefore;
+        int position;
+    } cases[] = { { "the old model's last tab", 3 }, { "the old model's first tab", 0 } };
+    for (const auto &[chosenBefore, position] : cases) {
+        SCOPED_TRACE(chosenBefore);
+        plug(AlphaInterface, "info_model_265");
+        ASSERT_TRUE(pagesBuilt());
+        const QList<TagButton *> old = buttons();
+        ASSERT_EQ(old.size(), 4);
+        old[1]->click();
+        old[position]->click();
+        ASSERT_EQ(view().topBarView().currBtn(), old[position]);
+
+        hid.remove(AlphaInterface);
+        plug(BetaInterface, "info_model_35");
+        ASSERT_TRUE(pagesBuilt());
+        const QList<TagButton *> row = buttons();
+        ASSERT_EQ(row.size(), 3);
+        EXPECT_EQ(row[0]->text().trimmed().toStdString(), "cloud_b1");
+        EXPECT_EQ(view().topBarView().highlightedButton(), row[0]);
+        EXPECT_EQ(shownPage().toStdString(), "/cloud_b1");
+        ASSERT_TRUE(home.config.tabModel());
+        EXPECT_EQ(home.config.tabModel()->tabCode.value_or(QString()).toStdString(), "cloud_b1");
+        if (position != 0) {
+            EXPECT_TRUE(
+                controller->window()->grab().save(artifacts() + QStringLiteral("/model-switch-hidden-first.png")));
+        }
+        hid.remove(BetaInterface);
+        ASSERT_TRUE(view().webViewList().isEmpty());
+    }
 }
 
 // A model seen in an earlier run: its stored cloud copy is read while the mouse's pages are

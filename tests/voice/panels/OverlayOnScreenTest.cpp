@@ -115,15 +115,32 @@ TEST_F(OverlayOnScreen, TheVolumeImageMovesWithTheLevelFromTheAudioThread)
     EXPECT_EQ(QGuiApplication::focusWindow(), typingTarget.windowHandle());
 }
 
+// The first column of the strip where the volume bars draw anything.
+int barsLeft(QLabel *volume)
+{
+    const QImage bars = volume->pixmap().toImage();
+    for (int x = 0; x < bars.width(); ++x) {
+        for (int y = 0; y < bars.height(); ++y) {
+            if (qAlpha(bars.pixel(x, y)) > 0)
+                return volume->x() + x;
+        }
+    }
+    return volume->x() + volume->width();
+}
+
 // The notice of a language without a recognition service is the longest prompt: in every
-// interface language it is drawn whole, beside the icon. Its look is left in the build tree.
+// interface language it is drawn whole, between the icon and the volume bars. Its look is left
+// in the build tree.
 TEST_F(OverlayOnScreen, TheNoticeOfAMissingServiceIsDrawnWholeInEveryInterfaceLanguage)
 {
     LocalizedStringTables tables(AppPaths::resourceDirectory());
     const QString folder = QStringLiteral(DESKLOOM_TEST_ARTEFACTS);
     QDir().mkpath(folder);
     overlay.showSpeechView(SpeechOverlay::VoiceTyping);
+    overlay.changeVolumeLevel(56);
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return overlay.speechWindow()->windowHandle()->isExposed(); }));
+    const int bars = barsLeft(overlay.volumeView());
+    ASSERT_LT(bars, 278);
     const QJsonArray interfaceLanguages
         = language.getLocalLanguageData().value(QStringLiteral("uiLanguages")).toArray();
     for (const QJsonValue &interfaceLanguage : interfaceLanguages) {
@@ -137,7 +154,7 @@ TEST_F(OverlayOnScreen, TheNoticeOfAMissingServiceIsDrawnWholeInEveryInterfaceLa
         const QList<int> columns = lightColumns(overlay.tipTextView());
         ASSERT_FALSE(columns.isEmpty());
         EXPECT_GE(columns.first(), 54 + 2) << "clear of the icon, not cut at the left";
-        EXPECT_LE(columns.last(), 278 - 3) << "not cut at the right";
+        EXPECT_LT(columns.last(), bars - 2) << "clear of the volume bars";
         EXPECT_TRUE(overlay.speechWindow()->grab().toImage().save(
             folder + QStringLiteral("/voice-overlay-notice-%1.png").arg(code)));
     }

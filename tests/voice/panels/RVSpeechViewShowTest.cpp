@@ -11,6 +11,7 @@
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/TestEnvironment.h"
 #include "voice/panels/OverlayPromptLabel.h"
+#include "voice/panels/VolumeImages.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -91,13 +92,15 @@ TEST_F(VoiceOverlay, ShowsTheModesIconAndPromptNearTheLowerRightCornerOfTheScree
     }
 }
 
-// Every prompt is drawn whole and clear of the icon, in every interface language: a short
-// one in the middle of the strip, a longer one beside the icon at a size that fits.
+// Every prompt is drawn whole and clear of the icon and the volume bars, in every interface
+// language: a short one in the middle of the strip, a longer one between them at a size that
+// fits.
 TEST_F(VoiceOverlay, EveryPromptFitsTheStripInEveryInterfaceLanguage)
 {
     LocalizedStringTables tables(AppPaths::resourceDirectory());
     const QSize strip(RVSpeechViewShow::Width, RVSpeechViewShow::Height);
     const QFont font = overlay.tipTextView()->font();
+    const int barsLeft = 54 + VolumeImages::BarsLeft;
     const QJsonArray interfaceLanguages
         = language.getLocalLanguageData().value(QStringLiteral("uiLanguages")).toArray();
     ASSERT_EQ(interfaceLanguages.size(), 6);
@@ -114,13 +117,14 @@ TEST_F(VoiceOverlay, EveryPromptFitsTheStripInEveryInterfaceLanguage)
             prompts << language.codeName(QString::fromUtf8(text));
         for (const QString &prompt : prompts) {
             SCOPED_TRACE(qPrintable(code + QStringLiteral(": ") + prompt));
-            const OverlayPromptLayout layout = overlayPromptLayout(prompt, font, strip, 54);
+            const OverlayPromptLayout layout = overlayPromptLayout(prompt, font, strip, 54, barsLeft);
             QFont sized = font;
             sized.setPixelSize(layout.pixelSize);
             const int flags = Qt::AlignCenter | (layout.wrapped ? Qt::TextWordWrap : 0);
             const QRect drawn = QFontMetrics(sized).boundingRect(layout.rect, flags, prompt);
             EXPECT_TRUE(QRect(QPoint(0, 0), strip).contains(drawn)) << "not clipped";
             EXPECT_GE(drawn.left(), 54) << "clear of the icon";
+            EXPECT_LT(drawn.right(), barsLeft) << "clear of the bars";
             EXPECT_GE(layout.pixelSize, OverlayPromptLabel::MinimumPixelSize);
             someWrapped |= layout.wrapped;
         }
