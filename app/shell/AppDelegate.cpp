@@ -18,21 +18,29 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace
 {
 
 const char *const StoredVersionKey = "kStoredVersionKey";
 const char *const LogFileHeader = "macOS 日志\n\n";
 
-bool createLogFile(const QString &path)
+// Why the log file of this launch could not be made with its header; nothing when it was,
+// or was there already.
+std::optional<QString> createLogFile(const QString &path)
 {
     QFile file(path);
     if (file.exists())
-        return true;
+        return std::nullopt;
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return file.errorString();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.write(LogFileHeader) >= 0;
+    // The header waits in a buffer: only the flush shows a full disk.
+    const QByteArray header(LogFileHeader);
+    if (file.write(header) != header.size() || !file.flush())
+        return file.errorString();
+    return std::nullopt;
 }
 
 } // namespace
@@ -122,8 +130,10 @@ void AppDelegate::redirectNSlogToDocumentFolder()
     const QString path = folder + QLatin1String("/DESKLOOM-") + rv_getCurrentDateString() + QLatin1String(".log");
     platform::StdioRedirect &stdio = *m_platform.stdio;
 
-    if (!AppPaths::makePrivateDirectory(folder) || !createLogFile(path))
+    if (!AppPaths::makePrivateDirectory(folder))
         stdio.writeToOriginalError(QLatin1String("Cannot create the log file ") + path);
+    else if (const std::optional<QString> failure = createLogFile(path))
+        stdio.writeToOriginalError(QStringLiteral("Cannot create the log file %1: %2").arg(path, *failure));
     m_session.setLogFilepath(path);
 
     if (stdio.standardOutputIsTerminal()) {
