@@ -66,7 +66,7 @@ bool AppDelegate::applicationDidFinishLaunching()
 {
     checkAndClearCacheIfNeeded();
     redirectNSlogToDocumentFolder();
-    reportUnreadablePreferences();
+    reportStoredFileProblems();
     if (!webEngineCanRun())
         return false;
     keyboardEnentAndCheckSystemAuthorize();
@@ -144,11 +144,13 @@ void AppDelegate::redirectNSlogToDocumentFolder()
         stdio.writeToOriginalError(QLatin1String("Cannot send the output to the log file ") + path);
 }
 
-void AppDelegate::reportUnreadablePreferences()
+void AppDelegate::reportStoredFileProblems()
 {
-    // The store is read before the log file exists, so its line waits until now.
+    // The stores are read before the log file exists, so their lines wait until now.
     if (const std::optional<QString> &problem = m_defaults.loadProblem())
         AppLog("%s", qUtf8Printable(*problem));
+    for (const QString &problem : m_services.storedFileProblems())
+        AppLog("%s", qUtf8Printable(problem));
 }
 
 void AppDelegate::keyboardEnentAndCheckSystemAuthorize()
