@@ -18,21 +18,29 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace
 {
 
 const char *const StoredVersionKey = "kStoredVersionKey";
 const char *const LogFileHeader = "macOS 日志\n\n";
 
-bool createLogFile(const QString &path)
+// Why the log file of this launch could not be made with its header; nothing when it was,
+// or was there already.
+std::optional<QString> createLogFile(const QString &path)
 {
     QFile file(path);
     if (file.exists())
-        return true;
+        return std::nullopt;
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return file.errorString();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.write(LogFileHeader) >= 0;
+    // The header waits in a buffer: only the flush shows a full disk.
+    const QByteArray header(LogFileHeader);
+    if (file.write(header) != header.size() || !file.flush())
+        return file.errorString();
+    return std::nullopt;
 }
 
 } // namespace
@@ -58,7 +66,7 @@ bool AppDelegate::applicationDidFinishLaunching()
 {
     checkAndClearCacheIfNeeded();
     redirectNSlogToDocumentFolder();
-    reportUnreadablePreferences();
+    reportStoredFileProblems();
     if (!webEngineCanRun())
         return false;
     keyboardEnentAndCheckSystemAuthorize();
@@ -122,8 +130,10 @@ void AppDelegate::redirectNSlogToDocumentFolder()
     const QString path = folder + QLatin1String("/DESKLOOM-") + rv_getCurrentDateString() + QLatin1String(".log");
     platform::StdioRedirect &stdio = *m_platform.stdio;
 
-    if (!AppPaths::makePrivateDirectory(folder) || !createLogFile(path))
+    if (!AppPaths::makePrivateDirectory(folder))
         stdio.writeToOriginalError(QLatin1String("Cannot create the log file ") + path);
+    else if (const std::optional<QString> failure = createLogFile(path))
+        stdio.writeToOriginalError(QStringLiteral("Cannot create the log file %1: %2").arg(path, *failure));
     m_session.setLogFilepath(path);
 
     if (stdio.standardOutputIsTerminal()) {
@@ -134,11 +144,13 @@ void AppDelegate::redirectNSlogToDocumentFolder()
         stdio.writeToOriginalError(QLatin1String("Cannot send the output to the log file ") + path);
 }
 
-void AppDelegate::reportUnreadablePreferences()
+void AppDelegate::reportStoredFileProblems()
 {
-    // The store is read before the log file exists, so its line waits until now.
+    // The stores are read before the log file exists, so their lines wait until now.
     if (const std::optional<QString> &problem = m_defaults.loadProblem())
         AppLog("%s", qUtf8Printable(*problem));
+    for (const QString &problem : m_services.storedFileProblems())
+        AppLog("%s", qUtf8Printable(problem));
 }
 
 void AppDelegate::keyboardEnentAndCheckSystemAuthorize()

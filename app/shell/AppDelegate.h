@@ -35,8 +35,9 @@ public:
 
     void checkAndClearCacheIfNeeded();
     void redirectNSlogToDocumentFolder();
-    // Writes why the preferences file could not be read, once the log file takes the output.
-    void reportUnreadablePreferences();
+    // Writes what was wrong with the preferences file, the settings files and the database,
+    // once the log file takes the output.
+    void reportStoredFileProblems();
     void keyboardEnentAndCheckSystemAuthorize();
     void reachability();
     void initWindowController();

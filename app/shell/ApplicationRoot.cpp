@@ -113,6 +113,7 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .voiceCommands = m_voiceCommandBinding,
           .outMode = [this] { return m_language.outMode(); } })
     , m_startup({ .database = m_database,
+          .settings = m_settings,
           .config = m_config,
           .language = m_language,
           .bluetooth = m_bluetooth,

@@ -6,6 +6,7 @@
 #include "base/prefs/NepLocalizedString.h"
 #include "base/storage/OrvSqliteOperation.h"
 #include "base/storage/OrvSqliteTables.h"
+#include "base/storage/ServiceSettings.h"
 #include "base/util/AppLog.h"
 #include "device/ble/BluetoothService.h"
 #include "device/config/DeviceConfigManger.h"
@@ -23,6 +24,14 @@ DefaultStartupServices::DefaultStartupServices(const Collaborators &collaborator
 std::optional<QString> DefaultStartupServices::webEngineRefusal()
 {
     return webEngineSandboxRefusal(platform::runsAsRoot(), QProcessEnvironment::systemEnvironment());
+}
+
+QStringList DefaultStartupServices::storedFileProblems()
+{
+    QStringList problems = m_collaborators.settings.problems();
+    if (const std::optional<QString> &database = m_collaborators.database.openProblem())
+        problems << *database;
+    return problems;
 }
 
 void DefaultStartupServices::clearWebTabTable()

@@ -11,6 +11,7 @@ class LocalEventTool;
 class MKeyManager;
 class OrvSqliteOperation;
 class RVAuthorizeManager;
+class ServiceSettings;
 class UsbManager;
 
 // The start-up services of the running application.
@@ -20,6 +21,7 @@ class DefaultStartupServices : public QObject, public StartupServices
 public:
     struct Collaborators {
         OrvSqliteOperation &database;
+        const ServiceSettings &settings;
         DeviceConfigManger &config;
         LanguageManger &language;
         BluetoothService &bluetooth;
@@ -32,6 +34,7 @@ public:
     explicit DefaultStartupServices(const Collaborators &collaborators);
 
     std::optional<QString> webEngineRefusal() override;
+    QStringList storedFileProblems() override;
     void clearWebTabTable() override;
     void preferencesCleared() override;
     void checkPermissionsAndStartEventTap() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -17,6 +18,9 @@ public:
     // Why the web engine, and so the main window, cannot run in this process; nothing
     // when it can.
     virtual std::optional<QString> webEngineRefusal() = 0;
+    // What was found wrong with the settings files and the database when they were read or
+    // opened (which this may do first), one line each naming the file.
+    virtual QStringList storedFileProblems() = 0;
 
     // Deletes every row of the web-tab table (the table itself stays).
     virtual void clearWebTabTable() = 0;

@@ -2,6 +2,7 @@
 
 #include "base/net/DownloadFileName.h"
 #include "base/net/UrlRedaction.h"
+#include "base/storage/SaveFileCommit.h"
 #include "base/util/ContainedPath.h"
 
 #include <QNetworkReply>
@@ -110,7 +111,7 @@ HttpDownload::Outcome HttpDownload::judgeFinished()
         if (auto error = openFile())
             return *error;
     }
-    if (!m_file->commit())
-        return HttpError(HttpError::Kind::FileWrite, m_file->errorString());
+    if (const std::optional<QString> failure = SaveFileCommit::commit(*m_file))
+        return HttpError(HttpError::Kind::FileWrite, *failure);
     return m_file->fileName();
 }

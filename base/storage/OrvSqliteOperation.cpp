@@ -117,6 +117,10 @@ QString conditionText(const SqliteConditions &conditions, int selectType, SqlNam
 
 const QString NoCondition = QStringLiteral("no condition given");
 
+// SQLite's result codes for a database that another connection holds.
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+
 } // namespace
 
 OrvSqliteOperation &OrvSqliteOperation::shareOperation()
@@ -152,14 +156,53 @@ QSqlDatabase OrvSqliteOperation::dataBase()
         AppLog("KDataBasePath == %s", qUtf8Printable(m_databasePath));
         m_dataBase = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         m_dataBase.setDatabaseName(m_databasePath);
+        m_dataBase.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockedAtOpenBusyTimeoutMs));
         // SQLite would create the file, and its journals after it, open to every user. A file
         // that cannot be made is reported by the opening below.
         AppPaths::makePrivateFile(m_databasePath);
         if (!m_dataBase.open())
-            AppLog("Cannot open the database %s: %s", qUtf8Printable(m_databasePath),
-                qUtf8Printable(messageOf(m_dataBase.lastError())));
+            m_openProblem = QStringLiteral("Cannot open the database %1: %2")
+                                .arg(m_databasePath, messageOf(m_dataBase.lastError()));
+        else
+            m_openProblem = checkOpened();
     }
     return m_dataBase;
+}
+
+const std::optional<QString> &OrvSqliteOperation::openProblem()
+{
+    dataBase();
+    return m_openProblem;
+}
+
+std::optional<QString> OrvSqliteOperation::checkOpened()
+{
+    // Reads every page, so a file cut short shows as well as one that is no database at all.
+    QSqlQuery check(m_dataBase);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check")))
+        return problemOf(check.lastError());
+    if (check.next() && check.value(0).toString() != QLatin1String("ok"))
+        return QStringLiteral("The database %1 is damaged (%2); the file is left as it is")
+            .arg(m_databasePath, check.value(0).toString());
+    check.finish();
+    // Reading passes beside a writer of another process; the lock that a write takes does not.
+    QSqlQuery lock(m_dataBase);
+    if (!lock.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return problemOf(lock.lastError());
+    lock.exec(QStringLiteral("ROLLBACK"));
+    lock.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs));
+    return std::nullopt;
+}
+
+QString OrvSqliteOperation::problemOf(const QSqlError &error) const
+{
+    const int code = error.nativeErrorCode().toInt();
+    if (code == SqliteBusy || code == SqliteLocked)
+        return QStringLiteral("The database %1 is locked by another process (%2); statements wait for it at most %3 ms")
+            .arg(m_databasePath, messageOf(error))
+            .arg(LockedAtOpenBusyTimeoutMs);
+    return QStringLiteral("The database %1 cannot be used (%2); the file is left as it is")
+        .arg(m_databasePath, messageOf(error));
 }
 
 bool OrvSqliteOperation::createTable(const QString &tableName, const QStringList &columns)

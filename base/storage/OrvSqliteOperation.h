@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class QSqlError;
+
 // Column name to value: a row meets the condition when its column equals the value.
 using SqliteConditions = QMap<QString, QString>;
 // A row read as column name to text; NULL columns are absent.
@@ -52,8 +54,18 @@ public:
     OrvSqliteOperation(const OrvSqliteOperation &) = delete;
     OrvSqliteOperation &operator=(const OrvSqliteOperation &) = delete;
 
+    // How long a statement waits for a lock that another process holds; and how long once the
+    // database was found locked when it was opened: that holder rarely lets go soon, and the
+    // statements run on the main thread.
+    static constexpr int BusyTimeoutMs = 5000;
+    static constexpr int LockedAtOpenBusyTimeoutMs = 250;
+
     // The connection, opened (and the file created) on the first call.
     QSqlDatabase dataBase();
+    // What was wrong with the database when it was opened (which this call does first): it
+    // could not be opened, is damaged or no database, or another process holds it. The file
+    // is left as it is. The line waits for the owner of the log.
+    const std::optional<QString> &openProblem();
 
     // Creates the table, one untyped column per stored property, unless it exists.
     template<typename Model>
@@ -115,6 +127,8 @@ private:
         QString error;
     };
 
+    std::optional<QString> checkOpened();
+    QString problemOf(const QSqlError &error) const;
     bool createTable(const QString &tableName, const QStringList &columns);
     bool insertValues(const QString &tableName, const SqliteValues &values, QString *error);
     // keyColumn must be one of the record's properties; its value (or NULL) selects the rows.
@@ -134,6 +148,7 @@ private:
     QString m_connectionName;
     QSqlDatabase m_dataBase;
     bool m_opened = false;
+    std::optional<QString> m_openProblem;
     QSemaphore m_dsema { 1 };
 };
 

@@ -3,8 +3,21 @@
 
 #include "base/storage/AppPaths.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+namespace
+{
+
+bool isWholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    return ok && number >= 0;
+}
+
+} // namespace
 
 ServiceSettings &ServiceSettings::shared()
 {
@@ -39,16 +52,39 @@ void ServiceSettings::reload()
     if (m_followsEnvironment)
         m_files = standardFiles();
     m_values.clear();
-    for (const QString &path : std::as_const(m_files)) {
-        if (!QFileInfo(path).isFile())
+    m_problems.clear();
+    for (const QString &path : std::as_const(m_files))
+        readFile(path);
+}
+
+void ServiceSettings::readFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    if (!info.isFile()) {
+        m_problems << QStringLiteral("The settings file %1 is not a file; its settings are not used").arg(path);
+        return;
+    }
+    // QSettings passes over a file it cannot read without a word.
+    QFile readable(path);
+    if (!readable.open(QIODevice::ReadOnly)) {
+        m_problems << QStringLiteral("The settings file %1 cannot be read (%2); its settings are not used")
+                          .arg(path, readable.errorString());
+        return;
+    }
+    QSettings file(path, QSettings::IniFormat);
+    for (const QString &key : file.allKeys()) {
+        const QVariant value = file.value(key);
+        const QString text
+            = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+        if (isWholeNumber(m_values.value(key)) && !isWholeNumber(text)) {
+            m_problems << QStringLiteral(
+                "The settings file %1 gives %2 no whole number of 0 or more; the default is used")
+                              .arg(path, key);
             continue;
-        QSettings file(path, QSettings::IniFormat);
-        for (const QString &key : file.allKeys()) {
-            const QVariant value = file.value(key);
-            m_values.insert(key,
-                value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                         : value.toString());
         }
+        m_values.insert(key, text);
     }
 }
 

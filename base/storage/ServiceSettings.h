@@ -7,6 +7,10 @@
 // Service hosts, ports, keys and credentials. Read from INI files, later files overriding
 // earlier ones key by key: the shipped defaults, the user's config file, then the file
 // named by DESKLOOM_SETTINGS. Values are never logged.
+//
+// A file that is no file or cannot be read is passed over, and so is a value that overrides
+// a whole number (a count, a size, a time-out) with anything but a whole number of 0 or
+// more: the earlier value stays. problems() names each, for the owner of the log.
 class ServiceSettings
 {
 public:
@@ -26,8 +30,14 @@ public:
     // Reads the files again (after a test points DESKLOOM_SETTINGS elsewhere).
     void reload();
 
+    // What the last reading passed over, one line each, naming the file.
+    const QStringList &problems() const { return m_problems; }
+
 private:
+    void readFile(const QString &path);
+
     QStringList m_files;
     bool m_followsEnvironment = false;
     QMap<QString, QString> m_values;
+    QStringList m_problems;
 };

@@ -2,6 +2,7 @@
 #include "base/util/SharedInstance.h"
 
 #include "base/storage/AppPaths.h"
+#include "base/storage/SaveFileCommit.h"
 #include "base/storage/StoredConversion.h"
 #include "base/util/AppLog.h"
 #include "base/util/Scheduler.h"
@@ -63,10 +64,12 @@ void UserDefaults::keepUnreadableFileAside(const QString &reason)
     const QString aside = m_filePath + QLatin1String(".corrupt-") + stamp;
     // A copy keeps the original in place until the next write, so a crash before it
     // meets the same file again; a file that cannot even be copied is moved.
-    if (QFile::copy(m_filePath, aside) || QFile::rename(m_filePath, aside))
+    if (QFile::copy(m_filePath, aside) || QFile::rename(m_filePath, aside)) {
+        // The copy takes the mode of the file it came from, which may be open to others.
+        QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         m_loadProblem = QStringLiteral("The preferences file %1 %2; it was kept as %3 and the preferences start empty")
                             .arg(m_filePath, reason, aside);
-    else
+    } else
         m_loadProblem
             = QStringLiteral("The preferences file %1 %2 and could not be kept aside; the preferences start empty")
                   .arg(m_filePath, reason);
@@ -76,17 +79,16 @@ bool UserDefaults::save()
 {
     AppPaths::makePrivateDirectory(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        AppLog("Cannot write the preferences file %s", qUtf8Printable(m_filePath));
-        return false;
+    std::optional<QString> failure;
+    if (file.open(QIODevice::WriteOnly)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        failure = SaveFileCommit::write(file, QJsonDocument(m_values).toJson(QJsonDocument::Indented));
+    } else {
+        failure = file.errorString();
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        AppLog("Cannot write the preferences file %s", qUtf8Printable(m_filePath));
-        return false;
-    }
-    return true;
+    if (failure)
+        AppLog("Cannot write the preferences file %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(*failure));
+    return !failure;
 }
 
 bool UserDefaults::contains(const QString &key) const

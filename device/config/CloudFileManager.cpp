@@ -4,6 +4,7 @@
 #include "base/net/HqHTTPRequest.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/AppPaths.h"
+#include "base/storage/SaveFileCommit.h"
 #include "base/storage/ServiceSettings.h"
 #include "base/util/AppLog.h"
 #include "base/util/SharedInstance.h"
@@ -229,11 +230,19 @@ void CloudFileManager::writeDeviceDataToFile(qint64 model, const QJsonObject &co
     const QString folder = modelFolder(model);
     const QString path = folder + QStringLiteral("/device.json");
     QSaveFile file(path);
-    if (QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)
-        && file.write(QJsonDocument(config).toJson(QJsonDocument::Indented)) >= 0 && file.commit())
-        AppLog("JSON 文件写入成功: %s", qUtf8Printable(path));
+    std::optional<QString> failure;
+    if (!QDir().mkpath(folder))
+        failure = QStringLiteral("cannot create the folder %1").arg(folder);
+    else if (!file.open(QIODevice::WriteOnly))
+        failure = file.errorString();
     else
-        AppLog("JSON 文件写入失败");
+        failure = SaveFileCommit::write(file, QJsonDocument(config).toJson(QJsonDocument::Indented));
+    if (!failure) {
+        AppLog("JSON 文件写入成功: %s", qUtf8Printable(path));
+        return;
+    }
+    AppLog("Cannot write %s: %s", qUtf8Printable(path), qUtf8Printable(*failure));
+    AppLog("JSON 文件写入失败");
 }
 
 void CloudFileManager::downloadImages(const Chain &chain, const QString &address)

@@ -151,6 +151,10 @@ QString unpackCurrent(void *archive, const QString &path, qint64 &written, qint6
     const int closed = unzCloseCurrentFile(archive);
     if (problem.isEmpty() && closed != UNZ_OK)
         problem = QStringLiteral("an entry is damaged (its check value differs)");
+    // The last bytes wait in a buffer: only the flush shows a full disk. One that sends them
+    // only in part gives no reason; a second one does.
+    if (problem.isEmpty() && !out.flush() && !out.flush())
+        problem = out.errorString();
     return problem;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/prefs/LanguageManger.h"
 #include "base/session/RVUserInfoData.h"
+#include "base/storage/SaveFileCommit.h"
 #include "base/storage/ServiceSettings.h"
 #include "base/util/AppLog.h"
 #include "base/util/NotificationCenter.h"
@@ -50,14 +51,13 @@ QString decoded(const RequestParams::Params &params, const QString &name)
     return QUrl::fromPercentEncoding(params.value(name).toUtf8());
 }
 
-bool writeAtomically(const QString &path, const QByteArray &data, QString &error)
+// The reason when the file could not be written; the file that was there stays as it was.
+std::optional<QString> writeAtomically(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    return SaveFileCommit::write(file, data);
 }
 
 } // namespace
@@ -197,9 +197,8 @@ void AppRequests::exportLogs()
     m_neighbours.fileDialogs.chooseSavePath(dialog, [data, &toast, failed](std::optional<QString> path) {
         if (!path)
             return;
-        QString error;
-        if (!writeAtomically(*path, data, error)) {
-            AppLog("The log could not be saved: %s", qUtf8Printable(error));
+        if (const std::optional<QString> error = writeAtomically(*path, data)) {
+            AppLog("The log could not be saved: %s", qUtf8Printable(*error));
             toast.showText(failed);
         }
     });

@@ -5,6 +5,7 @@
 #include "base/net/TlsTrust.h"
 #include "base/net/UrlRedaction.h"
 #include "base/prefs/NepLocalizedString.h"
+#include "base/storage/SaveFileCommit.h"
 #include "base/util/AppLog.h"
 #include "base/util/SharedInstance.h"
 #include "home/web/PageFileFetch.h"
@@ -172,9 +173,11 @@ void DownloadFileManager::offerToSave(const PageFile &file, const QString &text,
 void DownloadFileManager::write(const QByteArray &body, const QString &path)
 {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit())
+    const std::optional<QString> failure
+        = file.open(QIODevice::WriteOnly) ? SaveFileCommit::write(file, body) : file.errorString();
+    if (!failure)
         return;
-    AppLog("Cannot save the file %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    AppLog("Cannot save the file %s: %s", qUtf8Printable(path), qUtf8Printable(*failure));
     m_neighbours.toast.showText(NepLocalizedString::nepAppLocalizedString(
                                     QStringLiteral("文件保存失败"), m_neighbours.language, m_neighbours.stringTables),
         2);

@@ -1,5 +1,7 @@
 #include "platform/linux/XdgLoginItem.h"
 
+#include "base/storage/SaveFileCommit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,8 +56,7 @@ LoginItem::Result XdgLoginItem::setEnabled(bool enabled)
     QSaveFile entry(m_autostartPath);
     if (!entry.open(QIODevice::WriteOnly))
         return Result::Failed;
-    entry.write(lines.join(QLatin1Char('\n')).toUtf8());
-    return entry.commit() ? Result::Done : Result::Failed;
+    return SaveFileCommit::write(entry, lines.join(QLatin1Char('\n')).toUtf8()) ? Result::Failed : Result::Done;
 }
 
 } // namespace platform

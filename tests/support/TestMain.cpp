@@ -1,4 +1,5 @@
 #include "platform/PlatformServices.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/SharedFoundation.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char **argv)
 {
+    testsupport::enterPrivateMountNamespace();
     testsupport::isolateFromUserFiles();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

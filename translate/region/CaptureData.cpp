@@ -1,5 +1,7 @@
 #include "translate/region/CaptureData.h"
 
+#include "base/storage/SaveFileCommit.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -43,7 +45,7 @@ bool writeImageFile(const QImage &image, const QString &path)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return !SaveFileCommit::commit(file);
 }
 
 QString recognisedText(const QJsonObject &reply)

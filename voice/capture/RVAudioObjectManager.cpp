@@ -36,9 +36,11 @@ void RVAudioObjectManager::beginRecord()
         completeLocked();
     m_filePath = path;
     m_fileHandler = m_files.createFileHandleWithPath(path, false);
-    // The lengths are filled in at the end.
+    m_writeFailed = false;
+    // The lengths are filled in at the end. Flushed at once: a full disk shows only there.
     if (m_fileHandler
-        && m_fileHandler->write(wavHeader(0, GetAudioRecorderSettingDictWithChannelNum(1))) != WavHeaderLength) {
+        && (m_fileHandler->write(wavHeader(0, GetAudioRecorderSettingDictWithChannelNum(1))) != WavHeaderLength
+            || !m_fileHandler->flush())) {
         AppLog("Cannot start the recording %s: %s", qUtf8Printable(path), qUtf8Printable(m_fileHandler->errorString()));
         m_fileHandler.reset();
     }
@@ -48,9 +50,19 @@ void RVAudioObjectManager::beginRecord()
 void RVAudioObjectManager::writePcmData(const QByteArray &pcm)
 {
     const std::lock_guard lock(m_mutex);
-    // Best effort: a failed write never stops recognition.
-    if (m_fileHandler)
-        m_fileHandler->write(pcm);
+    // Best effort: a failed write never stops recognition. The recording ends with what
+    // reached the file.
+    if (m_fileHandler && !m_writeFailed && m_fileHandler->write(pcm) != pcm.size())
+        writeFailedLocked();
+}
+
+void RVAudioObjectManager::writeFailedLocked()
+{
+    m_writeFailed = true;
+    // A block the file system took only in part gives no reason; trying the rest gives it.
+    m_fileHandler->flush();
+    AppLog(
+        "Cannot write the recording %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(m_fileHandler->errorString()));
 }
 
 void RVAudioObjectManager::endRecord()
@@ -69,6 +81,8 @@ void RVAudioObjectManager::endRecord()
 
 void RVAudioObjectManager::completeLocked()
 {
+    if (!m_writeFailed && !m_fileHandler->flush())
+        writeFailedLocked();
     m_fileHandler->close();
     m_fileHandler.reset();
     if (!QFile::exists(m_filePath)) {
@@ -93,7 +107,7 @@ bool RVAudioObjectManager::addWavHeadFromPcmData(const QString &path, int channe
     }
     const QByteArray header
         = wavHeader(static_cast<quint32>(dataLength), GetAudioRecorderSettingDictWithChannelNum(channels));
-    if (file.write(header) != WavHeaderLength) {
+    if (file.write(header) != WavHeaderLength || !file.flush()) {
         AppLog("Cannot complete the recording %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return false;
     }

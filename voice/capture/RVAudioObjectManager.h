@@ -58,6 +58,8 @@ public:
 
 private:
     void completeLocked();
+    // Says once per recording that the file takes no more.
+    void writeFailedLocked();
 
     RVSanboxFileManager &m_files;
     RVSpeechViewShow &m_overlay;
@@ -65,4 +67,5 @@ private:
     mutable std::mutex m_mutex; // the handle, its path, appends and the header
     QString m_filePath;
     std::unique_ptr<QFile> m_fileHandler;
+    bool m_writeFailed = false;
 };

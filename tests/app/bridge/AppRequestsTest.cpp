@@ -13,12 +13,14 @@
 #include "platform/fake/FakePermissions.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "tests/device/config/DevicePreferences.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/MainWindowAccess.h"
 #include "ui/RVAuthorizeManager.h"
 #include "ui/RVToastManager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -276,6 +278,37 @@ TEST_F(AppRequestsTest, LogExportCopiesTheLogOfTheRunWhereTheUserChooses)
     EXPECT_TRUE(output.text().contains(QStringLiteral("The log could not be saved"))) << qUtf8Printable(output.text());
     ASSERT_NE(toast.textBtn(), nullptr);
     EXPECT_EQ(toast.textBtn()->text(), QStringLiteral("«文件保存失败»"));
+}
+
+TEST_F(AppRequestsTest, LogExportOnAFullDiskKeepsTheFileThereAndSaysSo)
+{
+    testsupport::FullFileSystem disk;
+    if (disk.unavailable())
+        GTEST_SKIP() << qPrintable(*disk.unavailable());
+    const QString logPath = folder + QStringLiteral("/deskloom.log");
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("line 1\n");
+    log.close();
+    session.setLogFilepath(logPath);
+    const QString saved = disk.path() + QStringLiteral("/saved.log");
+    QFile earlier(saved);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier export\n");
+    earlier.close();
+    disk.fill();
+
+    testsupport::StdoutCapture output;
+    data(QStringLiteral("app/exportLogs"));
+    fileDialogs.answerNext(saved);
+
+    EXPECT_TRUE(output.text().contains(QStringLiteral("The log could not be saved: No space left on device")))
+        << qUtf8Printable(output.text());
+    ASSERT_NE(toast.textBtn(), nullptr);
+    EXPECT_EQ(toast.textBtn()->text(), QStringLiteral("«文件保存失败»"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "an earlier export\n");
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList { QStringLiteral("saved.log") });
 }
 
 TEST_F(AppRequestsTest, MouseSettingsOpenTheDesktopsOwnProgram)

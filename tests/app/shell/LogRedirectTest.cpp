@@ -1,6 +1,7 @@
 #include "base/util/AppLog.h"
 #include "platform/linux/LinuxStdioRedirect.h"
 #include "tests/app/shell/StartupFixture.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/StdoutCapture.h"
 
 #include <QDir>
@@ -63,6 +64,24 @@ TEST_F(LogRedirect, AnExistingFileKeepsItsContentAndFailuresAreReportedOnTheOrig
     ASSERT_EQ(stdio().errorLines.size(), 1);
     EXPECT_TRUE(stdio().errorLines[0].contains(path));
     EXPECT_EQ(session.logFilepath(), path);
+}
+
+TEST_F(LogRedirect, AFullDiskThatTakesNoHeaderIsSaidOnTheOriginalError)
+{
+    testsupport::FullFileSystem disk;
+    if (disk.unavailable())
+        GTEST_SKIP() << qPrintable(*disk.unavailable());
+    qputenv("DESKLOOM_DOCUMENTS_DIR", disk.path().toUtf8());
+    ASSERT_TRUE(QDir().mkdir(disk.path() + QStringLiteral("/Log")));
+    disk.fill();
+
+    delegate->redirectNSlogToDocumentFolder();
+
+    const QString path = disk.path() + QStringLiteral("/Log/DESKLOOM-2024-03-05 09:07:41.log");
+    EXPECT_EQ(stdio().errorLines,
+        QStringList { QStringLiteral("Cannot create the log file %1: No space left on device").arg(path) });
+    EXPECT_EQ(session.logFilepath(), path);
+    EXPECT_EQ(stdio().redirectedTo, QStringList { path }) << "the output still goes there once there is room";
 }
 
 TEST(LinuxStdioRedirect, LinesReachTheFileEvenWhenTheProcessEndsAbruptly)

@@ -9,6 +9,7 @@ class RecordingStartupServices : public StartupServices
 {
 public:
     std::optional<QString> webEngineRefusal() override { return refusal; }
+    QStringList storedFileProblems() override { return storedProblems; }
     void clearWebTabTable() override { calls << QStringLiteral("clearWebTabTable"); }
     void preferencesCleared() override { calls << QStringLiteral("preferencesCleared"); }
     void checkPermissionsAndStartEventTap() override { calls << QStringLiteral("permissions"); }
@@ -43,6 +44,7 @@ public:
     QVariantList uiLanguageList;
     bool bootUp = false;
     std::optional<QString> refusal;
+    QStringList storedProblems;
     std::function<void()> raceDone;
     std::function<void(const QVariantMap &)> languageSuccess;
     std::function<void()> languageFailure;

@@ -6,6 +6,7 @@
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/AppPaths.h"
 #include "base/storage/OrvSqliteOperation.h"
+#include "base/storage/ServiceSettings.h"
 #include "base/storage/UserDefaults.h"
 #include "base/util/SharedInstance.h"
 #include "device/ble/BluetoothManager.h"
@@ -34,6 +35,7 @@ struct StartupNeighbours {
     DefaultStartupServices::Collaborators collaborators()
     {
         return { .database = database,
+            .settings = ServiceSettings::shared(),
             .config = config,
             .language = language,
             .bluetooth = bluetooth,

@@ -2,6 +2,7 @@
 #include "base/net/HttpClient.h"
 #include "base/storage/ServiceSettings.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TestEnvironment.h"
@@ -151,6 +152,29 @@ TEST_F(HttpDownloadTest, AFailedDownloadLeavesNoFileAndTheEarlierOneWhole)
         EXPECT_EQ(earlier.readAll(), "earlier");
         earlier.close();
     }
+}
+
+TEST_F(HttpDownloadTest, AFullDiskFailsTheDownloadAndKeepsTheEarlierFile)
+{
+    testsupport::FullFileSystem disk;
+    if (disk.unavailable())
+        GTEST_SKIP() << qPrintable(*disk.unavailable());
+    folder = disk.path();
+    QFile earlier(folder + QStringLiteral("/package.zip"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    disk.fill();
+    server.setReply("GET", "/package.zip", { .body = "a small package" });
+
+    const DownloadOutcome outcome = download(server.httpsUrl(QStringLiteral("/package.zip")));
+
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->kind, HttpError::Kind::FileWrite);
+    EXPECT_EQ(outcome.error->description, QStringLiteral("No space left on device"));
+    EXPECT_EQ(files(), QStringList({ "package.zip" })) << "no temporary file";
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier");
 }
 
 TEST_F(HttpDownloadTest, RefusesAnythingButHttpsAndANamelessFile)

@@ -508,7 +508,7 @@ TEST_F(SqliteMapper, AddsIntegerColumnsAndDropsTables)
     EXPECT_FALSE(operation->delectTableWithtableName(Table));
 }
 
-TEST_F(SqliteMapper, LogsThePathAndAFailedOpeningThenFailsEveryStatement)
+TEST_F(SqliteMapper, LogsThePathKeepsAFailedOpeningForTheLogThenFailsEveryStatement)
 {
     const QString unreachable
         = testsupport::makeTemporaryFolder(QStringLiteral("sqlite")) + QStringLiteral("/missing/Orv.sqlite");
@@ -521,7 +521,10 @@ TEST_F(SqliteMapper, LogsThePathAndAFailedOpeningThenFailsEveryStatement)
     }
 
     EXPECT_TRUE(logged.contains(QStringLiteral("KDataBasePath == ") + unreachable)) << qPrintable(logged);
-    EXPECT_TRUE(logged.contains(QStringLiteral("Cannot open the database ") + unreachable)) << qPrintable(logged);
+    ASSERT_TRUE(broken.openProblem());
+    EXPECT_TRUE(broken.openProblem()->startsWith(QStringLiteral("Cannot open the database ") + unreachable))
+        << qPrintable(*broken.openProblem());
+    EXPECT_FALSE(logged.contains(QStringLiteral("Cannot open the database"))) << "the line waits for the log";
     EXPECT_FALSE(broken.createTableWithtableName(Table, SampleTabRecord()));
     Outcome inserted;
     broken.insertDataBaseWithtableName(Table, sampleTab(1, QStringLiteral("t1")), inserted.callback());
@@ -537,6 +540,21 @@ TEST_F(SqliteMapper, LogsThePathAndAFailedOpeningThenFailsEveryStatement)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(failed.size(), 1);
     EXPECT_TRUE(broken.selectAllDataBaseWithtableName<SampleTabRecord>(Table).isEmpty());
+}
+
+// Statements wait the usual time for a lock, unless the database was already held by another
+// process when it was opened (the start-up table of bad stored files shows that case).
+TEST_F(SqliteMapper, AHealthyDatabaseHasNoProblemAndWaitsTheUsualTimeForALock)
+{
+    createTabs();
+    insert(sampleTab(1, QStringLiteral("t1")));
+    OrvSqliteOperation reopened(path);
+
+    EXPECT_FALSE(reopened.openProblem());
+    QSqlQuery query(reopened.dataBase());
+    ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA busy_timeout")) && query.next());
+    EXPECT_EQ(query.value(0).toInt(), OrvSqliteOperation::BusyTimeoutMs);
+    EXPECT_EQ(tabIds(reopened.selectAllDataBaseWithtableName<SampleTabRecord>(Table)), QStringList { "t1" });
 }
 
 TEST_F(SqliteMapper, DefaultDatabaseIsInTheDocumentsFolder)

@@ -1,4 +1,5 @@
 #include "base/storage/UserDefaults.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -113,6 +114,9 @@ TEST_P(UnreadableFile, IsKeptAsideAndReportedLaterWhileTheStoreStartsEmpty)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(c.contents);
     file.close();
+    const auto readableByAll
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(file.setPermissions(readableByAll));
     testsupport::ManualScheduler clock;
     testsupport::ScopedScheduler scopedClock(clock);
 
@@ -121,6 +125,9 @@ TEST_P(UnreadableFile, IsKeptAsideAndReportedLaterWhileTheStoreStartsEmpty)
 
     const QString aside = path + QStringLiteral(".corrupt-20240305-090741-000");
     EXPECT_EQ(contentsOf(aside), c.contents) << "the unreadable file is kept beside the store";
+    const auto groupAndOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(aside).permissions() & groupAndOthers, 0) << "as private as the store";
     ASSERT_TRUE(defaults.loadProblem());
     EXPECT_TRUE(defaults.loadProblem()->contains(path)) << qPrintable(*defaults.loadProblem());
     EXPECT_TRUE(defaults.loadProblem()->contains(c.reason)) << qPrintable(*defaults.loadProblem());
@@ -147,6 +154,35 @@ TEST(UserDefaults, ReadableOrMissingFileHasNoProblemAndNoCopy)
     UserDefaults(path).setString(QStringLiteral("2.1.10"), QStringLiteral("kStoredVersionKey"));
     EXPECT_FALSE(UserDefaults(path).loadProblem()) << "readable";
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList { QStringLiteral("UserDefaults.json") });
+}
+
+TEST(UserDefaultsOnAFullDisk, KeepsTheFileItHadAndSaysWhy)
+{
+    testsupport::FullFileSystem disk;
+    if (disk.unavailable())
+        GTEST_SKIP() << qPrintable(*disk.unavailable());
+    const QString path = disk.path() + QStringLiteral("/UserDefaults.json");
+    UserDefaults defaults(path);
+    defaults.setString(QStringLiteral("2.1.10"), QStringLiteral("kStoredVersionKey"));
+    defaults.setString(QStringLiteral("zh_cn"), QStringLiteral("audioLanguageIndexKey"));
+    const QByteArray before = contentsOf(path);
+    disk.fill();
+
+    testsupport::StdoutCapture log;
+    EXPECT_FALSE(defaults.synchronize());
+    defaults.setBool(true, QStringLiteral("transOpenIndexKey"));
+
+    EXPECT_EQ(contentsOf(path), before);
+    EXPECT_EQ(
+        QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("UserDefaults.json") })
+        << "no temporary file is left";
+    EXPECT_EQ(
+        log.text().count(QStringLiteral("Cannot write the preferences file %1: No space left on device").arg(path)), 2)
+        << qPrintable(log.text());
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("transOpenIndexKey"))) << "the run goes on with the new value";
+    const UserDefaults nextStart(path);
+    EXPECT_FALSE(nextStart.loadProblem());
+    EXPECT_EQ(nextStart.stringForKey(QStringLiteral("audioLanguageIndexKey")), QStringLiteral("zh_cn"));
 }
 
 } // namespace

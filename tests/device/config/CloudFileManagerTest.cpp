@@ -12,8 +12,10 @@
 #include "tests/device/config/BuiltinConfigTree.h"
 #include "tests/device/protocol/ReportParserFakes.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestTls.h"
 #include "tests/support/ZipWriter.h"
@@ -58,6 +60,12 @@ QByteArray png(Qt::GlobalColor color)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return data;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray json(const QJsonObject &object)
@@ -406,6 +414,34 @@ TEST_F(CloudFileManagerTest, AStoredCopyThatIsNoJsonStillCompletesAtOnce)
     }())
                     .isObject())
         << "the chain replaced the broken copy";
+}
+
+TEST_F(CloudFileManagerTest, AFullDiskKeepsTheStoredCopyAndSaysWhy)
+{
+    testsupport::FullFileSystem disk;
+    if (disk.unavailable())
+        GTEST_SKIP() << qPrintable(*disk.unavailable());
+    documents = disk.path();
+    qputenv("DESKLOOM_DOCUMENTS_DIR", documents.toUtf8());
+    ask();
+    ASSERT_TRUE(waitForCompletions(1));
+    const QString path = folder() + "/device.json";
+    const QByteArray stored = contentsOf(path);
+    ASSERT_TRUE(QJsonDocument::fromJson(stored).isObject());
+
+    disk.fill();
+    QJsonObject changed = configuration(server.httpsUrl(PackagePath).toString());
+    changed["driverSetting"] = QJsonObject { { "displayName", "Changed Mouse" } };
+    serveConfiguration(changed);
+    testsupport::StdoutCapture log;
+    ask();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return log.text().contains("JSON 文件写入"); }));
+
+    EXPECT_TRUE(log.text().contains("JSON 文件写入失败")) << qPrintable(log.text());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("Cannot write %1: No space left on device").arg(path)));
+    EXPECT_EQ(contentsOf(path), stored);
+    EXPECT_FALSE(QDir(folder()).entryList(QDir::Files).join(',').contains("device.json."))
+        << "no temporary file is left";
 }
 
 TEST_F(CloudFileManagerTest, ImagesAreReadByPlainFileNameFromTheTopOfTheModelFolder)

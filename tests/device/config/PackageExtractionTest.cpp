@@ -1,4 +1,5 @@
 #include "device/config/PackageExtraction.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ZipWriter.h"
 
@@ -169,6 +170,24 @@ TEST_F(PackageExtractionTest, AFailedPackageLeavesTheFolderExactlyAsItWas)
         EXPECT_EQ(snapshot(), expected);
         EXPECT_EQ(everythingIn(parent), QStringList({ "model" }));
     }
+}
+
+TEST_F(PackageExtractionTest, AFullDiskLeavesTheEarlierImagesAndSaysWhy)
+{
+    testsupport::FullFileSystem disk;
+    if (disk.unavailable())
+        GTEST_SKIP() << qPrintable(*disk.unavailable());
+    folder = disk.path() + QStringLiteral("/model");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(folder + QStringLiteral("/device.png"), "earlier device");
+    const Snapshot before = snapshot();
+    disk.fill();
+
+    const auto result = unzip({ { "device.png", "new device" } });
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QStringLiteral("No space left on device"));
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(PackageExtractionTest, RejectsWhatIsNoArchiveOrADamagedOne)

@@ -1,6 +1,7 @@
 #include "base/prefs/NepLocalizedString.h"
 #include "tests/home/web/WebScene.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/StdoutCapture.h"
@@ -206,6 +207,30 @@ TEST_F(PageDownloads, AFailedWriteIsLoggedAndShown)
     EXPECT_TRUE(scene.toast.window() && scene.toast.window()->isVisible());
     EXPECT_EQ(scene.toast.textBtn()->text(),
         NepLocalizedString::nepAppLocalizedString(QStringLiteral("文件保存失败"), scene.language, scene.tables));
+}
+
+TEST_F(PageDownloads, AFullDiskKeepsTheFileThereAndIsShown)
+{
+    testsupport::FullFileSystem disk;
+    if (disk.unavailable())
+        GTEST_SKIP() << qPrintable(*disk.unavailable());
+    server.setReply("GET", QStringLiteral("/f/a.pdf"), CannedReply { .body = PdfBody });
+    scene.fileDialogs.saveAnswer = disk.path() + QStringLiteral("/a.pdf");
+    QFile earlier(scene.fileDialogs.saveAnswer);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier file");
+    earlier.close();
+    disk.fill();
+
+    download(server.url(QStringLiteral("/f/a.pdf")).toString());
+
+    EXPECT_TRUE(log.text().contains(
+        QStringLiteral("Cannot save the file %1: No space left on device").arg(scene.fileDialogs.saveAnswer)))
+        << qPrintable(log.text());
+    EXPECT_TRUE(scene.toast.window() && scene.toast.window()->isVisible());
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "an earlier file");
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList { QStringLiteral("a.pdf") });
 }
 
 } // namespace

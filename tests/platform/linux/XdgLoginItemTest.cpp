@@ -1,6 +1,8 @@
 #include "platform/linux/XdgLoginItem.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,6 +32,28 @@ TEST(LoginItem, WritesAndRemovesTheAutostartEntry)
     EXPECT_EQ(item.setEnabled(false), LoginItem::Result::Done);
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_EQ(item.setEnabled(false), LoginItem::Result::Done) << "disabling twice is fine";
+}
+
+TEST(LoginItem, AFullDiskFailsAndKeepsTheEntryThere)
+{
+    testsupport::FullFileSystem disk;
+    if (disk.unavailable())
+        GTEST_SKIP() << qPrintable(*disk.unavailable());
+    const QString entry = disk.path() + QStringLiteral("/com.pavex.Deskloom.desktop");
+    const QString entryTemplate = QStringLiteral(DESKLOOM_TEST_RESOURCE_DIR "/com.pavex.Deskloom.desktop");
+    ASSERT_EQ(XdgLoginItem(entryTemplate, entry, QStringLiteral("/usr/bin/deskloom")).setEnabled(true),
+        LoginItem::Result::Done);
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    disk.fill();
+
+    EXPECT_EQ(XdgLoginItem(entryTemplate, entry, QStringLiteral("/opt/deskloom/bin/deskloom")).setEnabled(true),
+        LoginItem::Result::Failed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList { QStringLiteral("com.pavex.Deskloom.desktop") });
 }
 
 TEST(LoginItem, WithoutItsTemplateThereIsNothingToRegister)

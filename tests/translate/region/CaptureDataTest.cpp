@@ -1,6 +1,8 @@
 #include "translate/region/CaptureData.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -87,6 +89,20 @@ TEST(CaptureData, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(CaptureData::writeImageFile(QImage(), path));
     EXPECT_EQ(QImage(path).size(), QSize(10, 10));
     EXPECT_FALSE(CaptureData::writeImageFile(pattern({ 10, 10 }), QStringLiteral("/nonexistent-folder/shot.png")));
+}
+
+TEST(CaptureData, AFullDiskLeavesTheOldFileWhole)
+{
+    testsupport::FullFileSystem disk;
+    if (disk.unavailable())
+        GTEST_SKIP() << qPrintable(*disk.unavailable());
+    const QString path = disk.path() + QStringLiteral("/shot.png");
+    ASSERT_TRUE(CaptureData::writeImageFile(pattern({ 10, 10 }), path));
+    disk.fill();
+
+    EXPECT_FALSE(CaptureData::writeImageFile(pattern({ 20, 20 }), path));
+    EXPECT_EQ(QImage(path).size(), QSize(10, 10));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList { QStringLiteral("shot.png") });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/voice/VoiceInputFixture.h"
 #include "voice/capture/AudioLevel.h"
@@ -157,6 +158,48 @@ TEST_F(SessionRecording, AnAudioFolderThatCannotBeMadeRecordsNothing)
     recorder.endRecord();
     EXPECT_TRUE(output.text().contains(QStringLiteral("录音存储文件不存在")));
     EXPECT_EQ(QFileInfo(blocker.fileName()).size(), 0);
+}
+
+// The file takes what fits, says once that the rest did not, and still ends as a WAV file
+// of what it holds.
+TEST_F(SessionRecording, AFullDiskIsSaidOnceAndTheRecordingKeepsWhatFitted)
+{
+    struct Case {
+        const char *name;
+        qint64 room;
+        QString line;
+    };
+    const QList<Case> cases = {
+        { "no room", 0, QStringLiteral("Cannot start the recording") },
+        { "room for a few chunks", 8192, QStringLiteral("Cannot write the recording") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::FullFileSystem disk;
+        if (disk.unavailable())
+            GTEST_SKIP() << qPrintable(*disk.unavailable());
+        RVSanboxFileManager diskFiles(disk.path());
+        RVAudioObjectManager diskRecorder(diskFiles, overlay);
+        ASSERT_TRUE(QDir().mkdir(disk.path() + QStringLiteral("/Audio")));
+        disk.fill(c.room);
+        const QByteArray pcm = pattern(25600);
+
+        testsupport::StdoutCapture output;
+        diskRecorder.beginRecord();
+        for (qsizetype offset = 0; offset < pcm.size(); offset += 1280)
+            diskRecorder.writePcmData(pcm.mid(offset, 1280));
+        diskRecorder.endRecord();
+
+        const QString path = diskRecorder.filePath();
+        EXPECT_EQ(output.text().count(QStringLiteral("%1 %2: No space left on device").arg(c.line, path)), 1)
+            << qPrintable(output.text());
+        EXPECT_EQ(output.text().count(QStringLiteral("No space left on device")), 1) << "said once";
+        const QByteArray file = readFile(path);
+        if (c.room > 0) {
+            ASSERT_GT(file.size(), 44);
+            expectWavOf(file, pcm.left(file.size() - 44));
+        }
+    }
 }
 
 TEST(AudioLevel, FollowsTheLoudnessOfTheChunk)
