@@ -2,6 +2,7 @@
 
 #include "base/util/AppLog.h"
 #include "base/util/JsonFields.h"
+#include "base/util/LogExcerpt.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,7 +12,8 @@ std::optional<AiuiResult> aiuiResultFromMessage(const QJsonObject &message)
     // A number or a numeric text; a huge number is an error code too, not a success.
     const QJsonValue code = message.value(QStringLiteral("code"));
     if (code.isDouble() ? code.toDouble() != 0 : JsonFields::integer(code) != 0) {
-        AppLog("解析出错: %s", QJsonDocument(message).toJson(QJsonDocument::Compact).constData());
+        AppLog("解析出错: %s",
+            qUtf8Printable(logExcerpt(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)))));
         return std::nullopt;
     }
     if (message.value(QStringLiteral("action")).toString() != QLatin1String("result"))
@@ -26,17 +28,13 @@ std::optional<AiuiResult> aiuiResultFromMessage(const QJsonObject &message)
             result.text += candidates.first().toObject().value(QStringLiteral("w")).toString();
     }
     const QString pgs = text.value(QStringLiteral("pgs")).toString();
-    if (pgs == QLatin1String("rpl")) {
+    if (pgs == QLatin1String("rpl"))
         result.type = 1;
-        AppLog(">>> rpl结果 %s", qUtf8Printable(result.text));
-    } else if (pgs == QLatin1String("apd")) {
+    else if (pgs == QLatin1String("apd"))
         result.type = 2;
-        AppLog(">>> apd结果 %s", qUtf8Printable(result.text));
-    }
     if (data.value(QStringLiteral("is_finish")).toBool()) {
         result.type = 3;
         result.isFinish = true;
-        AppLog(">>> 结束结果 %s", qUtf8Printable(result.text));
     }
     return result;
 }

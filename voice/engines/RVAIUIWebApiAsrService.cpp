@@ -7,6 +7,7 @@
 #include "base/util/AppLog.h"
 #include "base/util/Hashing.h"
 #include "base/util/JsonText.h"
+#include "base/util/LogExcerpt.h"
 #include "base/util/SharedInstance.h"
 #include "voice/capture/RVAudioObjectManager.h"
 #include "voice/engines/AiuiResult.h"
@@ -170,7 +171,9 @@ void RVAIUIWebApiAsrService::requestWebSocket()
     QObject::connect(socket, &QWebSocket::textMessageReceived, &m_context, [this, current](const QString &message) {
         if (!current())
             return;
-        AppLog(" 接收消息: %s", qUtf8Printable(message));
+        // Past the press's cap on text one line tells of the answers dropped.
+        if (!m_press.textCapped())
+            AppLog(" 接收消息: %s", qUtf8Printable(logExcerpt(message)));
         const std::optional<QJsonDocument> document = dictionaryWithJsonString(message);
         if (document && document->isObject())
             getCompleteResultFromDic(document->object());
@@ -322,11 +325,24 @@ void RVAIUIWebApiAsrService::getCompleteResultFromDic(const QJsonObject &message
     const std::optional<AiuiResult> result = aiuiResultFromMessage(message);
     if (!result)
         return;
-    m_press.resultArrived(result->isFinish, result->type, result->text);
+    const std::optional<QString> text = m_press.resultArrived(result->isFinish, result->type, result->text);
+    if (text)
+        logResult(result->type, *text);
     if (result->isFinish && m_webSocket) {
         m_closedByEngine = true;
         m_webSocket->close();
     }
-    if (AudioAsrSuperServiceDelegate *delegate = delagate())
-        delegate->backAudioIdentificationText(result->text, static_cast<AsrResultType>(result->type));
+    AudioAsrSuperServiceDelegate *delegate = delagate();
+    if (text && delegate)
+        delegate->backAudioIdentificationText(*text, static_cast<AsrResultType>(result->type));
+}
+
+void RVAIUIWebApiAsrService::logResult(qint64 type, const QString &text)
+{
+    if (type == 1)
+        AppLog(">>> rpl结果 %s", qUtf8Printable(logExcerpt(text)));
+    else if (type == 2)
+        AppLog(">>> apd结果 %s", qUtf8Printable(logExcerpt(text)));
+    else if (type == 3)
+        AppLog(">>> 结束结果 %s", qUtf8Printable(logExcerpt(text)));
 }

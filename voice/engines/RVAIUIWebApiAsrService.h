@@ -21,8 +21,9 @@ class ServiceSettings;
 // utterance clock closes the connection after 55 ticks; while the key is held every close
 // is followed by a new connection, at once when the engine closed it, after a growing delay
 // and a few times only when the peer did. Messages over the limit close the connection for
-// the press, and the final result is awaited only for a while after the release; without
-// it, a final result with no text of its own is reported for the text already recognised.
+// the press, text past the press's cap is dropped, and the final result is awaited only for
+// a while after the release; without it, a final result with no text of its own is reported
+// for the text already recognised.
 // The limits are settings ("aiui/..."). No voice session selects this engine.
 //
 // The buffer, the clock, the end flag and the socket belong to the thread that made the
@@ -72,6 +73,7 @@ private:
     void drainInbox();
     void sendFrames();
     void webSocketClosed(bool tooLarge);
+    void logResult(qint64 type, const QString &text);
 
     // Lives on the engine's thread: the context of its sockets' events and queued work.
     QObject m_context;

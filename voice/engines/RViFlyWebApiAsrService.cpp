@@ -5,6 +5,7 @@
 #include "base/storage/ServiceSettings.h"
 #include "base/util/AppLog.h"
 #include "base/util/DateTimeText.h"
+#include "base/util/LogExcerpt.h"
 #include "base/util/SharedInstance.h"
 #include "voice/capture/RVAudioObjectManager.h"
 #include "voice/engines/AudioAsrSuperServiceDelegate.h"
@@ -350,16 +351,17 @@ void RViFlyWebApiAsrService::resultDictionary(const IflyDictationResult &result)
             static_cast<long long>(result.code));
         return;
     }
-    if (result.type == 1)
-        AppLog("---中间结果：%s---", qUtf8Printable(result.text));
-    else if (result.type == 2)
-        AppLog("---确认结果：%s---", qUtf8Printable(result.text));
-    m_press.resultArrived(result.last, result.type, result.text);
+    const std::optional<QString> text = m_press.resultArrived(result.last, result.type, result.text);
+    if (text && result.type == 1)
+        AppLog("---中间结果：%s---", qUtf8Printable(logExcerpt(*text)));
+    else if (text && result.type == 2)
+        AppLog("---确认结果：%s---", qUtf8Printable(logExcerpt(*text)));
     if (result.last) {
         AppLog("---识别结束");
         m_finalReceived = true;
         m_webSocket->close();
     }
-    if (AudioAsrSuperServiceDelegate *receiver = delagate())
-        receiver->backAudioIdentificationText(result.text, static_cast<AsrResultType>(result.type));
+    AudioAsrSuperServiceDelegate *receiver = delagate();
+    if (text && receiver)
+        receiver->backAudioIdentificationText(*text, static_cast<AsrResultType>(result.type));
 }

@@ -20,10 +20,11 @@ struct IflyDictationResult;
 // appended and final text. Every 55 seconds the engine ends the utterance itself and, while
 // the key is held, goes on over a new connection. The service's address, account and socket
 // limits are settings ("iflytek/..."); TLS is verified. A peer that misbehaves costs a press
-// little: large messages close the connection, early closes are retried a few times after
-// growing delays, and the final result is awaited only for a while after the release. When
-// recognition ends without the final result, a final result with no text of its own is
-// reported for the text already recognised, so it still goes where the session sends it.
+// little: large messages close the connection, text past the press's cap is dropped, early
+// closes are retried a few times after growing delays, and the final result is awaited only
+// for a while after the release. When recognition ends without the final result, a final
+// result with no text of its own is reported for the text already recognised, so it still
+// goes where the session sends it.
 // All state lives on the main thread: audio from other threads is handed over there.
 class RViFlyWebApiAsrService : public QObject, public AudioAsrSuperService
 {

@@ -26,6 +26,7 @@ ServiceSocketLimits ServiceSocketLimits::fromSettings(const ServiceSettings &set
     const auto key = [&group](const char *name) { return group + QLatin1Char('/') + QLatin1String(name); };
     ServiceSocketLimits limits;
     limits.maxMessageBytes = positiveOr(settings, key("maxMessageBytes"), int(defaults.maxMessageBytes));
+    limits.maxPressCharacters = positiveOr(settings, key("maxPressCharacters"), int(defaults.maxPressCharacters));
     limits.finalResultTimeoutMs = positiveOr(settings, key("finalResultTimeoutMs"), defaults.finalResultTimeoutMs);
     limits.reconnectDelayMs = positiveOr(settings, key("reconnectDelayMs"), defaults.reconnectDelayMs);
     limits.maxReconnects = std::max(0, settings.intValue(key("maxReconnects"), defaults.maxReconnects));

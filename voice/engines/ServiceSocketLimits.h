@@ -9,12 +9,14 @@ class QWebSocket;
 class ServiceSettings;
 
 // What a speech service's WebSocket may cost one press, whatever the peer does: the largest
-// message taken from it, how long the final result may take after the release, and how
-// often a connection that the peer closed before its final result is opened again. Read
-// from the service's settings group ("<group>/maxMessageBytes", "finalResultTimeoutMs",
-// "reconnectDelayMs", "maxReconnects").
+// message taken from it, the most text the press may show, how long the final result may
+// take after the release, and how often a connection that the peer closed before its final
+// result is opened again. Read from the service's settings group ("<group>/maxMessageBytes",
+// "maxPressCharacters", "finalResultTimeoutMs", "reconnectDelayMs", "maxReconnects").
 struct ServiceSocketLimits {
     qint64 maxMessageBytes = 65536;
+    // Far more than anyone says in one press, and little to lay out, paste or log.
+    qsizetype maxPressCharacters = 5000;
     int finalResultTimeoutMs = 5000;
     int reconnectDelayMs = 250;
     int maxReconnects = 4;

@@ -26,6 +26,9 @@ void ServiceSocketPress::begin(const ServiceSettings &settings, const QString &g
 {
     m_gaveUp = false;
     m_textSinceFinal = false;
+    m_textCapped = false;
+    m_settledCharacters = 0;
+    m_lastPieceCharacters = 0;
     m_earlyReconnects = 0;
     m_limits = ServiceSocketLimits::fromSettings(settings, group);
     cancelReconnect();
@@ -97,17 +100,43 @@ void ServiceSocketPress::endWithoutFinalResult()
     if (!m_textSinceFinal)
         return;
     m_textSinceFinal = false;
+    // Shown as the last piece: a replacing result follows it.
+    fitsText(qint64(AsrResultType::FinalResult), QString());
     if (AudioAsrSuperServiceDelegate *receiver = m_engine.delagate())
         receiver->backAudioIdentificationText(QString(), AsrResultType::FinalResult);
 }
 
-void ServiceSocketPress::resultArrived(bool final, qint64 type, const QString &text)
+std::optional<QString> ServiceSocketPress::resultArrived(bool final, qint64 type, const QString &text)
 {
+    if (!m_textCapped && !fitsText(type, text)) {
+        m_textCapped = true;
+        AppLog("%s sent more text than one press shows (%lld characters): its further results in this press are "
+               "dropped",
+            m_wording.service, static_cast<long long>(m_limits.maxPressCharacters));
+    }
     if (final) {
         m_textSinceFinal = false;
         cancel(m_finalResultDeadline);
-    } else if ((type == qint64(AsrResultType::ReplacePartialText) || type == qint64(AsrResultType::AppendConfirmedText))
-        && !text.isEmpty()) {
-        m_textSinceFinal = true;
+        // The text shown so far still ends its utterance.
+        return m_textCapped ? QString() : text;
     }
+    if (m_textCapped)
+        return std::nullopt;
+    if ((type == qint64(AsrResultType::ReplacePartialText) || type == qint64(AsrResultType::AppendConfirmedText))
+        && !text.isEmpty())
+        m_textSinceFinal = true;
+    return text;
+}
+
+bool ServiceSocketPress::fitsText(qint64 type, const QString &text)
+{
+    const bool replaces = type == qint64(AsrResultType::ReplacePartialText);
+    if (!replaces && type != qint64(AsrResultType::AppendConfirmedText) && type != qint64(AsrResultType::FinalResult))
+        return true;
+    const qsizetype settled = replaces ? m_settledCharacters : m_settledCharacters + m_lastPieceCharacters;
+    if (settled + text.size() > m_limits.maxPressCharacters)
+        return false;
+    m_settledCharacters = settled;
+    m_lastPieceCharacters = text.size();
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 class AudioAsrSuperService;
 class QObject;
@@ -14,10 +15,11 @@ class ServiceSettings;
 
 // One key press on a speech service's WebSocket, bounded whatever the peer does: it holds
 // the press's limits, its count of early reconnections, the pending reconnection and the
-// deadline of the final result, and whether text came since the last final result. The
-// engine keeps its socket, audio and clock, and is told through hooks what to do with them.
-// When the press ends without the final result, the engine's receiver gets a final result
-// with no text of its own, once, and only if text came since the last one.
+// deadline of the final result, how much text the press shows and whether text came since
+// the last final result. The engine keeps its socket, audio and clock, and is told through
+// hooks what to do with them. When the press ends without the final result, the engine's
+// receiver gets a final result with no text of its own, once, and only if text came since
+// the last one.
 class ServiceSocketPress
 {
 public:
@@ -70,11 +72,18 @@ public:
     // The connection closed after the release: the press ends without waiting any longer.
     void endAfterClose();
     void endWithoutFinalResult();
-    // A result of the type the receiver knows (AsrResultType) came.
-    void resultArrived(bool final, qint64 type, const QString &text);
+    // A result of the type the receiver knows (AsrResultType) came. Returns the text that the
+    // receiver gets, or nothing when the result is dropped: once a result would take the
+    // press's text past its cap, the press keeps the text it shows, and of the results that
+    // follow only the final ones go on, without their text.
+    std::optional<QString> resultArrived(bool final, qint64 type, const QString &text);
+    // The press reached its cap on text: its results are dropped.
+    bool textCapped() const { return m_textCapped; }
 
 private:
     void cancel(Scheduler::Token &token);
+    // Counts the result's text as the receiver shows it, unless that passes the cap.
+    bool fitsText(qint64 type, const QString &text);
 
     Scheduler &m_scheduler;
     QObject *m_context;
@@ -84,6 +93,10 @@ private:
     ServiceSocketLimits m_limits;
     bool m_gaveUp = false;
     bool m_textSinceFinal = false;
+    bool m_textCapped = false;
+    // The press's text shown before its last piece, which a replacing result takes the place of.
+    qsizetype m_settledCharacters = 0;
+    qsizetype m_lastPieceCharacters = 0;
     int m_earlyReconnects = 0;
     Scheduler::Token m_reconnect = 0;
     Scheduler::Token m_finalResultDeadline = 0;

@@ -58,12 +58,6 @@ void fillPopUp(QComboBox *popUp, const QStringList &items, const QString &title)
     popUp->setCurrentIndex(popUp->findText(title, Qt::MatchExactly));
 }
 
-void scrollToEnd(QTextEdit *view)
-{
-    view->moveCursor(QTextCursor::End);
-    view->ensureCursorVisible();
-}
-
 } // namespace
 
 SpeechParsingManager &SpeechParsingManager::sharedSpeechParsingManager()
@@ -141,28 +135,15 @@ QTextEdit *SpeechParsingManager::currentTextView()
     return m_isTrannslate ? m_views.recoTextView : m_views.textView;
 }
 
-void SpeechParsingManager::showText(const QString &text)
-{
-    QTextEdit *view = currentTextView();
-    view->setPlainText(text);
-    scrollToEnd(view);
-}
-
 void SpeechParsingManager::setRplText(const QString &text)
 {
-    QString current = currentTextView()->toPlainText();
-    const qsizetype previous = m_ortext.isEmpty() ? -1 : current.lastIndexOf(m_ortext);
-    if (previous >= 0)
-        current.replace(previous, m_ortext.size(), text);
-    else
-        current += text;
+    m_pieces.replaceLastPiece(*currentTextView(), text);
     m_ortext = text;
-    showText(current);
 }
 
 void SpeechParsingManager::setRpdText(const QString &text)
 {
-    showText(currentTextView()->toPlainText() + text);
+    m_pieces.appendPiece(*currentTextView(), text);
     m_ortext = text;
 }
 
@@ -197,6 +178,7 @@ void SpeechParsingManager::setDefault()
         { m_views.orTextView, m_views.reTextView, m_views.textView, m_views.recoTextView, m_views.transTextView })
         view->clear();
     m_ortext = QString();
+    m_pieces.reset();
     m_sentSource.clear();
     m_partInFlight = false;
     m_waitingSource.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "voice/panels/RecognisedTextPieces.h"
 #include "voice/panels/SpeechPanelViews.h"
 #include "voice/panels/SpeechWindowModel.h"
 
@@ -55,8 +56,9 @@ public:
     // Empties every text, lays the panel out for the model on the screen under the pointer,
     // fills the language pop-ups and puts it in front; hidden shows it fully transparent.
     void showWindow(SpeechWindowModel model, bool hidden);
-    // Puts the text in place of the last occurrence of the previous partial text, or
-    // appends it when that is gone.
+    // Puts the text in place of the previous partial text (its last occurrence once the user
+    // edited around it), or appends it when that is gone. Either costs what the text holds,
+    // not the whole text shown.
     void setRplText(const QString &text);
     void setRpdText(const QString &text);
     // Translates the source text. When the translation is pasted (a voice translation
@@ -103,7 +105,6 @@ protected:
 private:
     void connectActions();
     QTextEdit *currentTextView();
-    void showText(const QString &text);
     void setDefault();
     void setWindowFrame();
     void setLanguage();
@@ -127,6 +128,7 @@ private:
     SpeechWindowModel m_windowModel = SpeechWindow::VoiceInput;
     bool m_isTrannslate = false;
     QString m_ortext;
+    RecognisedTextPieces m_pieces;
     QString m_fromLanguage;
     QString m_toLanguage;
     QString m_transText;

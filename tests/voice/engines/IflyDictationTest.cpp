@@ -533,6 +533,65 @@ TEST_F(IflyDictation, AMessageOverTheLimitClosesTheConnectionForThePress)
     engine.endAsrRecognition();
 }
 
+// Past the press's cap on text the answers are dropped, with one line in the log; the final
+// result still ends the press with the text shown so far. The next press starts afresh.
+TEST_F(IflyDictation, ThePressKeepsNoMoreTextThanItsCap)
+{
+    setSetting(QStringLiteral("iflytek/maxPressCharacters"), QStringLiteral("10"));
+    testsupport::StdoutCapture output;
+    engine.beginAsrRecognition();
+    feed(pcmPattern(Frame, 1));
+    PeerConnection &seen = connection(0);
+    ASSERT_TRUE(waitForFrames(seen, 1));
+    peer.answer(seen, iflyResult({ "今天" }, "rpl", false));
+    peer.answer(seen, iflyResult({ "今天", "天气" }, "rpl", false));
+    peer.answer(seen, iflyResult({ "很好，" }, "apd", false));
+    peer.answer(seen, iflyResult({ "很好，", "我们" }, "rpl", false)); // nine characters shown
+    peer.answer(seen, iflyResult({ "去公园" }, "apd", false));
+    peer.answer(seen, iflyResult({ "好" }, "rpl", false));
+    peer.answer(seen, iflyResult({ "吧" }, "apd", false));
+    engine.endAsrRecognition();
+    ASSERT_TRUE(waitForFrames(seen, 2));
+    peer.answer(seen, iflyResult({ "。" }, "apd", true));
+    ASSERT_TRUE(waitForResults(5));
+    testsupport::processEventsFor(100);
+
+    EXPECT_EQ(receiver.received,
+        (QList<ReceivedText> { { "今天", 1 }, { "今天天气", 1 }, { "很好，", 2 }, { "很好，我们", 1 }, { "", 3 } }));
+    EXPECT_EQ(output.text().count("The dictation service sent more text than one press shows (10 characters)"), 1);
+    EXPECT_FALSE(output.text().contains("去公园"));
+
+    engine.beginAsrRecognition();
+    feed(pcmPattern(Frame, 2));
+    PeerConnection &next = connection(1);
+    ASSERT_TRUE(waitForFrames(next, 1));
+    peer.answer(next, iflyResult({ "新的一次按键" }, "apd", false));
+    ASSERT_TRUE(waitForResults(6));
+    EXPECT_EQ(receiver.received.last(), (ReceivedText { "新的一次按键", 2 }));
+}
+
+TEST_F(IflyDictation, EachAnswerIsLoggedAsAShortPrefixAndItsLength)
+{
+    testsupport::StdoutCapture output;
+    engine.beginAsrRecognition();
+    feed(pcmPattern(Frame, 1));
+    PeerConnection &seen = connection(0);
+    ASSERT_TRUE(waitForFrames(seen, 1));
+    const QString partial(3000, QChar(0x5b57));
+    const QString confirmed(1000, QChar(0x8bcd));
+    peer.answer(seen, iflyResult({ partial }, "rpl", false));
+    peer.answer(seen, iflyResult({ confirmed }, "apd", false));
+    ASSERT_TRUE(waitForResults(2));
+
+    EXPECT_EQ(receiver.received, (QList<ReceivedText> { { partial, 1 }, { confirmed, 2 } }));
+    EXPECT_TRUE(output.text().contains(
+        QStringLiteral("---中间结果：") + partial.left(200) + QStringLiteral("... (3000 characters)---\n")));
+    EXPECT_TRUE(output.text().contains(
+        QStringLiteral("---确认结果：") + confirmed.left(200) + QStringLiteral("... (1000 characters)---\n")));
+    EXPECT_FALSE(output.text().contains(partial.left(201)));
+    EXPECT_FALSE(output.text().contains(confirmed.left(201)));
+}
+
 TEST_F(IflyDictation, APeerThatClosesAtOnceIsReconnectedAFewTimesAfterGrowingDelays)
 {
     setSetting(QStringLiteral("iflytek/maxReconnects"), QStringLiteral("3"));

@@ -292,6 +292,58 @@ TEST_F(AiuiEngine, AMessageOverTheLimitClosesTheConnectionForThePress)
         << "the large message is not read; the release ends the text shown";
 }
 
+// Past the press's cap on text the answers are dropped, with one line in the log and no
+// more lines of their own; the final result still ends the press with the text shown so far.
+TEST_F(AiuiEngine, ThePressKeepsNoMoreTextThanItsCap)
+{
+    const ServiceSettings capped = settingsFor(peer.port(), true, { { "aiui/maxPressCharacters", "10" } });
+    RVAIUIWebApiAsrService cappedEngine(collaborators(), recorder, capped, scheduler);
+    cappedEngine.setDelagate(&delegate);
+    testsupport::StdoutCapture output;
+    cappedEngine.beginAsrRecognition();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return peer.connectionCount() == 1; }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        return cappedEngine.webSocket() && cappedEngine.webSocket()->state() == QAbstractSocket::ConnectedState;
+    }));
+    answer(resultMessage("rpl", QStringLiteral("今天 天气"), false));
+    answer(resultMessage("apd", QStringLiteral("很好，"), false));
+    answer(resultMessage("apd", QStringLiteral("我们 去 公园"), false));
+    answer(resultMessage("rpl", QStringLiteral("好"), false));
+    const QString longAnswer(3000, QChar(0x5b57));
+    answer(resultMessage("apd", longAnswer, false));
+    cappedEngine.endAsrRecognition();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return peer.latest().messages.contains("--end--"); }));
+    answer(resultMessage("apd", QStringLiteral("。"), true));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return delegate.results().size() == 3; }));
+    testsupport::processEventsFor(100);
+
+    EXPECT_EQ(delegate.results(),
+        (QList<Result> { { QStringLiteral("今天天气"), 1 }, { QStringLiteral("很好，"), 2 }, { QString(), 3 } }));
+    const QString log = output.text();
+    EXPECT_EQ(log.count(QStringLiteral("The AIUI service sent more text than one press shows (10 characters)")), 1);
+    EXPECT_EQ(log.count(QStringLiteral(" 接收消息: ")), 3) << "up to the answer that reached the cap";
+    EXPECT_TRUE(log.contains(QStringLiteral(">>> rpl结果 今天天气\n")));
+    EXPECT_FALSE(log.contains(QStringLiteral(">>> apd结果 我们去公园")));
+    EXPECT_FALSE(log.contains(longAnswer.left(10)));
+}
+
+TEST_F(AiuiEngine, EachAnswerIsLoggedAsAShortPrefixAndItsLength)
+{
+    beginAndConnect();
+    testsupport::StdoutCapture output;
+    const QString partial(3000, QChar(0x5b57));
+    EXPECT_EQ(resultsOf(resultMessage("rpl", partial, false)), (QList<Result> { { partial, 1 } }));
+    EXPECT_EQ(resultsOf(resultMessage("rpl", partial, false, 10110)), QList<Result>());
+
+    const QString log = output.text();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral(">>> rpl结果 ") + partial.left(200) + QStringLiteral("... (3000 characters)\n")));
+    EXPECT_EQ(log.count(QStringLiteral(" 接收消息: ")), 4);
+    EXPECT_EQ(log.count(QStringLiteral("解析出错: ")), 1);
+    EXPECT_FALSE(log.contains(partial.left(201))) << "neither an answer nor an error is logged whole";
+    engine.endAsrRecognition();
+}
+
 TEST_F(AiuiEngine, APeerThatClosesIsReconnectedAFewTimesAfterGrowingDelays)
 {
     const ServiceSettings limited = settingsFor(peer.port(), true, { { "aiui/maxReconnects", "2" } });

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,50 @@ TEST_F(SpeechPanel, PartialResultsReplaceTheLastPartialTextOrAppend)
             EXPECT_EQ(view->toPlainText(), c.shown);
             EXPECT_EQ(view->textCursor().position(), c.shown.size()) << "scrolled to the end";
         }
+    }
+}
+
+// However long the text grows, a result changes the piece it brings and nothing else: the
+// document's changes add up to the pieces, never to the whole text.
+TEST_F(SpeechPanel, AResultChangesOnlyThePieceItBrings)
+{
+    enum Step { Replace, Append };
+    struct Case {
+        const char *name;
+        Step step;
+        QString text;
+        QString tail; // the text after the long beginning
+    };
+    const QList<Case> cases = {
+        { "a confirmed piece follows", Append, "今天", "今天" },
+        { "a partial result replaces it", Replace, "今天天气", "今天天气" },
+        { "a piece with a line break", Replace, "今天\r\n天气", "今天\n天气" },
+        { "which the next partial result replaces", Replace, "明天", "明天" },
+        { "an empty piece adds nothing", Append, "", "明天" },
+        { "and the next partial result follows", Replace, "。", "明天。" },
+    };
+    for (const SpeechWindowModel model : { SpeechWindow::VoiceInput, SpeechWindow::SelectedText }) {
+        SCOPED_TRACE(testing::Message() << "model " << model);
+        panel.showWindow(model, false);
+        QTextEdit *view = model == SpeechWindow::VoiceInput ? views().textView : views().recoTextView;
+        const QString beginning(4000, QChar(0x5b57));
+        panel.setRpdText(beginning);
+        qsizetype changed = 0;
+        const QMetaObject::Connection counting = QObject::connect(view->document(), &QTextDocument::contentsChange,
+            [&changed](int, int removed, int added) { changed += removed + added; });
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            changed = 0;
+            if (c.step == Replace)
+                panel.setRplText(c.text);
+            else
+                panel.setRpdText(c.text);
+            EXPECT_TRUE(view->toPlainText() == beginning + c.tail) << qPrintable(view->toPlainText().mid(4000));
+            EXPECT_LE(changed, 20) << "the document changed by its piece";
+            EXPECT_EQ(view->textCursor().position(), view->toPlainText().size()) << "scrolled to the end";
+            EXPECT_FALSE(view->document()->isUndoAvailable()) << "as with a text set anew";
+        }
+        QObject::disconnect(counting);
     }
 }
 

@@ -1,0 +1,156 @@
+#include "base/net/RVHttpRequestManager.h"
+#include "base/storage/ServiceSettings.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeReachability.h"
+#include "platform/fake/FakeSpeechSynthesizer.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/StdoutCapture.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/voice/commands/VoiceCommandsRig.h"
+#include "tests/voice/engines/EngineFixture.h"
+#include "tests/voice/engines/WorkerThreadEngine.h"
+#include "tests/voice/panels/SpeechPanelHarness.h"
+#include "tests/voice/session/FloodingDictationPeer.h"
+#include "voice/engines/RViFlyWebApiAsrService.h"
+#include "voice/engines/ServiceSocketLimits.h"
+#include "voice/panels/SpeechParsingManager.h"
+#include "voice/session/AudioMonitorServiceManger.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+#include <optional>
+
+namespace
+{
+
+constexpr qint64 VoiceKeyPress = 21;
+constexpr qint64 VoiceKeyRelease = 22;
+
+// An answer of the dictation service as it goes over the wire.
+QString answer(const QString &text, const char *pgs, bool last = false)
+{
+    const QJsonObject word { { "cw", QJsonArray { QJsonObject { { "w", text } } } } };
+    const QJsonObject result { { "pgs", pgs }, { "ls", last }, { "ws", QJsonArray { word } } };
+    const QJsonObject message { { "code", 0 }, { "data", QJsonObject { { "result", result } } } };
+    return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+// A voice-typing session on the iFlytek engine, with the real panel and routing; pastes go
+// to a recording text-actions port.
+class DictationFlood : public voicetest::EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        connectMouse(2, 0);
+        language.setAudioLanguage(QStringLiteral("mandarin"));
+    }
+
+    void useHost(const QString &host)
+    {
+        {
+            QSettings ini(settingsFile, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("iflytek/scheme"), QStringLiteral("ws"));
+            ini.setValue(QStringLiteral("iflytek/host"), host);
+            ini.setValue(QStringLiteral("iflytek/appId"), QStringLiteral("5f3a9c1e"));
+            ini.setValue(QStringLiteral("iflytek/apiKey"), QStringLiteral("0b6e2d4f8a1c3e5b7d9f0a2c4e6b8d1f"));
+            ini.setValue(QStringLiteral("iflytek/apiSecret"), QStringLiteral("9e8d7c6b5a4f3e2d1c0b9a8f7e6d5c4b"));
+        }
+        settings.reload();
+    }
+
+    QString settingsFile = testsupport::makeTemporaryFolder(QStringLiteral("settings")) + QStringLiteral("/ifly.ini");
+    ServiceSettings settings { { settingsFile } };
+    testsupport::ScriptedTextActions actions;
+    platform::FakePasteboard pasteboard;
+    platform::FakeSpeechSynthesizer speech;
+    SpeechParsingManager panel { { .language = language,
+        .textActions = actions,
+        .pasteboard = pasteboard,
+        .speech = speech,
+        .toast = toast,
+        .localized = [](const QString &text) { return text; } } };
+    testsupport::VoiceCommandsRig voiceCommands {
+        { .defaults = defaults, .config = config, .language = language, .stringTables = tables, .database = database }
+    };
+    platform::FakeReachability reachability;
+    RVHttpRequestManager requests { session, ServiceSettings::shared(), reachability };
+    voicetest::WorkerThreadEngine systemEngine { collaborators() };
+    RViFlyWebApiAsrService dictationEngine { collaborators(), recorder, settings, scheduler };
+    AudioMonitorServiceManger voiceSession { { .systemAsr = systemEngine,
+        .dictationAsr = dictationEngine,
+        .recorder = recorder,
+        .panel = panel,
+        .textActions = actions,
+        .commands = voiceCommands.commands,
+        .requests = requests,
+        .language = language,
+        .config = config,
+        .session = session,
+        .isThisApplicationInFront = [] { return false; } } };
+};
+
+// A service floods a held key with valid answers, each far under the message limit. The
+// key's release, which comes in the middle of the flood, is taken within a second; what it
+// pastes is the text shown before the press's cap; the log stays small.
+TEST_F(DictationFlood, TheReleaseIsTakenAndPastesNoMoreThanThePressesCap)
+{
+    const QString opening = QStringLiteral("今天天气很好");
+    const QString large(19'000, QChar(0x5b57)); // about 57 KB of UTF-8
+    const QString piece(1'500, QChar(0x8bcd));
+    struct Case {
+        const char *name;
+        QString flood;
+        int count;
+        QString pasted;
+    };
+    // Halfway through 600 answers is far more than the sockets' buffers hold: the release
+    // comes while the main thread takes the flood.
+    const QList<Case> cases = {
+        { "appended answers of 57 KB", answer(large, "apd"), 600, opening },
+        { "replacing answers of 57 KB", answer(large, "rpl"), 600, opening },
+        { "appended pieces up to the cap", answer(piece, "apd"), 600, opening + piece + piece + piece },
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        actions.pasted.clear();
+        QObject mainThread;
+        std::optional<qint64> releaseTakenAfterMs;
+        voicetest::FloodingDictationPeer peer({ .opening = { answer(opening, "apd") },
+            .flood = entry.flood,
+            .count = entry.count,
+            .finalAnswer = answer(QStringLiteral("。"), "apd", true),
+            // As the mouse's release report comes, on whatever the main thread is doing.
+            .halfway = [&] {
+                QElapsedTimer posted;
+                posted.start();
+                QMetaObject::invokeMethod(
+                    &mainThread,
+                    [&, posted] {
+                        releaseTakenAfterMs = posted.elapsed();
+                        voiceSession.endSpeechRecognition(VoiceKeyRelease);
+                    },
+                    Qt::QueuedConnection);
+            } });
+        useHost(peer.host());
+        testsupport::StdoutCapture log;
+
+        voiceSession.startSpeechRecognition(KeyFunction::VoiceTyping, VoiceKeyPress);
+        dictationEngine.pcmDataWorkWithPcm(QByteArray(RViFlyWebApiAsrService::FrameBytes, '\x11'));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return releaseTakenAfterMs.has_value(); }, 120'000));
+        EXPECT_LT(*releaseTakenAfterMs, 1000) << "the release waited for the flood";
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return !actions.pasted.isEmpty(); }, 120'000));
+        ASSERT_EQ(actions.pasted.size(), 1);
+        EXPECT_TRUE(actions.pasted.first() == (QStringList { entry.pasted, "" }))
+            << actions.pasted.first().first().size() << " characters pasted";
+        EXPECT_LE(actions.pasted.first().first().size(), ServiceSocketLimits().maxPressCharacters);
+        EXPECT_LT(log.text().toUtf8().size(), 1'000'000) << "bytes logged";
+    }
+}
+
+} // namespace
