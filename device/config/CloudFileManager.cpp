@@ -57,6 +57,7 @@ CloudFileManager::CloudFileManager(const Collaborators &collaborators)
     , m_usbLink(collaborators.usbLink)
     , m_bleLink(collaborators.bleLink)
     , m_settings(collaborators.settings)
+    , m_hardLinks(collaborators.hardLinks)
 {
     m_configs.setCloudImageSource(this);
     m_parser.setConnectedModelSink(this);
@@ -280,7 +281,7 @@ bool CloudFileManager::unzipInto(const QString &path, qint64 model) const
     const PackageExtraction::Limits limits { positiveSetting(m_settings, QStringLiteral("cloud/maxPackageEntries"),
                                                  FallbackMaxPackageEntries),
         positiveSetting(m_settings, QStringLiteral("cloud/maxPackageBytes"), FallbackMaxPackageBytes) };
-    const PackageExtraction::Result result = PackageExtraction::unzip(path, destination, limits);
+    const PackageExtraction::Result result = PackageExtraction::unzip(path, destination, limits, m_hardLinks);
     if (!result.ok) {
         AppLog("解压失败: %s", qUtf8Printable(result.error));
         return false;

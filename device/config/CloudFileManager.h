@@ -21,6 +21,11 @@ class RVUserInfoData;
 class ServiceSettings;
 class UsbLinkQuery;
 
+namespace platform
+{
+class HardLinks;
+}
+
 // The connected model's configuration from the maker's API: release status, then the
 // desktop configuration, then the image package it names. Each model keeps its copy in the
 // documents folder's "Download/<model>" ("device.json" and the unpacked images); a stored
@@ -40,6 +45,7 @@ public:
         const UsbLinkQuery &usbLink;
         const BleServiceUuid &bleLink;
         const ServiceSettings &settings;
+        const platform::HardLinks &hardLinks;
     };
 
     static CloudFileManager &sharedCloudFileManager();
@@ -103,6 +109,7 @@ private:
     const UsbLinkQuery &m_usbLink;
     const BleServiceUuid &m_bleLink;
     const ServiceSettings &m_settings;
+    const platform::HardLinks &m_hardLinks;
     std::optional<qint64> m_heldModel;
     std::vector<Completion> m_pending;
     // The chains' callbacks act only while this manager exists.

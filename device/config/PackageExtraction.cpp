@@ -175,7 +175,8 @@ QString unpackAll(void *archive, const QList<Entry> &entries, const QString &sta
 
 // Moves the unpacked files over the folder's own; every target is checked first, and when
 // a move fails the ones before it are undone.
-QString moveIntoPlace(const QList<Entry> &entries, const QString &staging, const QString &folder)
+QString moveIntoPlace(
+    const QList<Entry> &entries, const QString &staging, const QString &folder, const platform::HardLinks &links)
 {
     QList<std::pair<QString, QString>> moves;
     for (const Entry &entry : entries) {
@@ -186,7 +187,7 @@ QString moveIntoPlace(const QList<Entry> &entries, const QString &staging, const
             return QStringLiteral("the entry \"%1\" cannot be placed in the folder").arg(entry.name);
         moves.append({ staging + QLatin1Char('/') + entry.name, target });
     }
-    ReversiblePlacement placement(folder);
+    ReversiblePlacement placement(folder, links);
     for (const auto &[from, to] : moves) {
         if (const QString problem = placement.place(from, to); !problem.isEmpty()) {
             const QString lost = placement.undo();
@@ -198,7 +199,7 @@ QString moveIntoPlace(const QList<Entry> &entries, const QString &staging, const
 
 } // namespace
 
-Result unzip(const QString &archivePath, const QString &folder, const Limits &limits)
+Result unzip(const QString &archivePath, const QString &folder, const Limits &limits, const platform::HardLinks &links)
 {
     const Archive archive(unzOpen64(QFile::encodeName(archivePath).constData()));
     if (!archive)
@@ -216,7 +217,7 @@ Result unzip(const QString &archivePath, const QString &folder, const Limits &li
     const QList<Entry> &list = std::get<QList<Entry>>(entries);
     if (const QString problem = unpackAll(archive.get(), list, staging.path(), limits.maxBytes); !problem.isEmpty())
         return failure(problem);
-    if (const QString problem = moveIntoPlace(list, staging.path(), folder); !problem.isEmpty())
+    if (const QString problem = moveIntoPlace(list, staging.path(), folder, links); !problem.isEmpty())
         return failure(problem);
     return { true, {} };
 }

@@ -2,6 +2,11 @@
 
 #include <QString>
 
+namespace platform
+{
+class HardLinks;
+}
+
 // Unpacking a downloaded zip package into a folder. Every entry is checked before anything
 // is written: a name that is empty, absolute, holds a backslash, a drive letter, an empty,
 // "." or ".." part, a name the package gives twice, or a symbolic-link or encrypted entry
@@ -23,6 +28,7 @@ struct Result {
     QString error; // why not, when not ok
 };
 
-Result unzip(const QString &archivePath, const QString &folder, const Limits &limits);
+// links keep the replaced files until every entry is in place.
+Result unzip(const QString &archivePath, const QString &folder, const Limits &limits, const platform::HardLinks &links);
 
 } // namespace PackageExtraction

@@ -9,6 +9,7 @@
 #include "device/config/CloudDeviceModel.h"
 #include "device/config/ConfiguredIdentificationSource.h"
 #include "device/config/DeviceConfigManger.h"
+#include "platform/PlatformServices.h"
 #include "tests/device/config/BuiltinConfigTree.h"
 #include "tests/device/protocol/ReportParserFakes.h"
 #include "tests/support/EventLoopWait.h"
@@ -196,7 +197,8 @@ protected:
         .parser = parser,
         .usbLink = usb,
         .bleLink = ble,
-        .settings = ServiceSettings::shared() } };
+        .settings = ServiceSettings::shared(),
+        .hardLinks = *platform::services().hardLinks } };
     int completions = 0;
 };
 
@@ -268,7 +270,8 @@ TEST_F(CloudFileManagerTest, AFirstConnectionCompletesWhenTheChainHasStoredTheCo
         .parser = parser,
         .usbLink = usb,
         .bleLink = ble,
-        .settings = ServiceSettings::shared() });
+        .settings = ServiceSettings::shared(),
+        .hardLinks = *platform::services().hardLinks });
     testsupport::connectMouse(nextSession, Model);
     int nextCompletions = 0;
     next.getCloudDeviceDisposition([&] { ++nextCompletions; });

@@ -1,4 +1,5 @@
 #include "device/config/PackageExtraction.h"
+#include "platform/fake/FakeHardLinks.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ZipWriter.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace
@@ -52,7 +54,7 @@ protected:
         const QString archive = archiveFolder + QStringLiteral("/package.zip");
         QFile::remove(archive);
         EXPECT_TRUE(testsupport::writeZip(archive, entries));
-        return PackageExtraction::unzip(archive, folder, Limits);
+        return PackageExtraction::unzip(archive, folder, Limits, links);
     }
 
     QStringList everythingIn(const QString &path) const
@@ -83,20 +85,39 @@ protected:
     QString parent;
     QString folder;
     QString archiveFolder;
+    platform::FakeHardLinks links;
+};
+
+// The folder on a file system with hard links, and on one without them (vfat, exFAT, some
+// network mounts), where the earlier files are moved aside instead.
+struct FileSystem {
+    const char *name;
+    std::optional<std::errc> linkRefusal;
+};
+const std::vector<FileSystem> FileSystems {
+    { "with hard links", std::nullopt },
+    { "without hard links (EPERM)", std::errc::operation_not_permitted },
+    { "without hard links (EOPNOTSUPP)", std::errc::operation_not_supported },
 };
 
 TEST_F(PackageExtractionTest, UnpacksReplacingFilesOfTheSameNameAndKeepingOthers)
 {
-    const auto result = unzip({ { "device.png", "new device" }, { "service.png", "new service" }, { "icons/", "" },
-        { "icons/key.png", "key" } });
+    for (const FileSystem &fileSystem : FileSystems) {
+        SCOPED_TRACE(fileSystem.name);
+        links.refusal = fileSystem.linkRefusal;
+        writeFile(folder + QStringLiteral("/device.png"), "earlier device");
+        const auto result = unzip({ { "device.png", "new device" }, { "service.png", "new service" }, { "icons/", "" },
+            { "icons/key.png", "key" } });
 
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(contents(folder + "/device.png"), "new device");
-    EXPECT_EQ(contents(folder + "/service.png"), "new service");
-    EXPECT_EQ(contents(folder + "/icons/key.png"), "key");
-    EXPECT_EQ(contents(folder + "/tab.png"), "earlier tab") << "a file the package lacks stays";
-    EXPECT_EQ(everythingIn(folder), QStringList({ "device.png", "icons", "service.png", "tab.png" }))
-        << "no temporary file is left";
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(contents(folder + "/device.png"), "new device");
+        EXPECT_EQ(contents(folder + "/service.png"), "new service");
+        EXPECT_EQ(contents(folder + "/icons/key.png"), "key");
+        EXPECT_EQ(contents(folder + "/tab.png"), "earlier tab") << "a file the package lacks stays";
+        EXPECT_EQ(everythingIn(folder), QStringList({ "device.png", "icons", "service.png", "tab.png" }))
+            << "no temporary file is left";
+    }
+    EXPECT_GT(links.refused, 0) << "the file systems without hard links were asked for them";
 }
 
 // Each hostile package also carries a good "device.png": nothing of it may be written.
@@ -134,7 +155,8 @@ TEST_F(PackageExtractionTest, RejectsAHostilePackageWholeAndLeavesTheEarlierImag
 }
 
 // A package fails whole: whether it is refused at once or fails after some of its files
-// were placed, the folder is left exactly as it was, nothing added, replaced or removed.
+// were placed, the folder is left exactly as it was, nothing added, replaced or removed. On
+// the later file systems the late failure replaces files the good package placed before.
 TEST_F(PackageExtractionTest, AFailedPackageLeavesTheFolderExactlyAsItWas)
 {
     struct Case {
@@ -159,15 +181,18 @@ TEST_F(PackageExtractionTest, AFailedPackageLeavesTheFolderExactlyAsItWas)
                 { "added/deep/key.png", "key" } } },
     };
     writeFile(folder + QStringLiteral("/service"), "earlier service");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        Snapshot expected = snapshot();
-        for (const auto &[path, data] : c.changes)
-            expected[path] = data;
-        const auto result = unzip(c.entries);
-        EXPECT_EQ(result.ok, c.ok) << result.error.toStdString();
-        EXPECT_EQ(snapshot(), expected);
-        EXPECT_EQ(everythingIn(parent), QStringList({ "model" }));
+    for (const FileSystem &fileSystem : FileSystems) {
+        links.refusal = fileSystem.linkRefusal;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(fileSystem.name) + ", " + c.name);
+            Snapshot expected = snapshot();
+            for (const auto &[path, data] : c.changes)
+                expected[path] = data;
+            const auto result = unzip(c.entries);
+            EXPECT_EQ(result.ok, c.ok) << result.error.toStdString();
+            EXPECT_EQ(snapshot(), expected);
+            EXPECT_EQ(everythingIn(parent), QStringList({ "model" }));
+        }
     }
 }
 
@@ -175,15 +200,15 @@ TEST_F(PackageExtractionTest, RejectsWhatIsNoArchiveOrADamagedOne)
 {
     const QString archive = archiveFolder + QStringLiteral("/package.zip");
     writeFile(archive, "not a zip archive");
-    EXPECT_FALSE(PackageExtraction::unzip(archive, folder, Limits).ok);
-    EXPECT_FALSE(PackageExtraction::unzip(archiveFolder + QStringLiteral("/missing.zip"), folder, Limits).ok);
+    EXPECT_FALSE(PackageExtraction::unzip(archive, folder, Limits, links).ok);
+    EXPECT_FALSE(PackageExtraction::unzip(archiveFolder + QStringLiteral("/missing.zip"), folder, Limits, links).ok);
 
     // A flipped byte in the compressed data fails the entry's check value.
     QByteArray bytes = testsupport::zipBytes({ { "device.png", QByteArray(5000, 'a') }, { "tab.png", "new tab" } });
     const qsizetype data = bytes.indexOf("device.png") + qsizetype(strlen("device.png"));
     bytes[data + 2] = char(bytes[data + 2] ^ 0x55);
     writeFile(archive, bytes);
-    EXPECT_FALSE(PackageExtraction::unzip(archive, folder, Limits).ok);
+    EXPECT_FALSE(PackageExtraction::unzip(archive, folder, Limits, links).ok);
     EXPECT_EQ(contents(folder + "/device.png"), "earlier device");
     EXPECT_EQ(contents(folder + "/tab.png"), "earlier tab");
 }

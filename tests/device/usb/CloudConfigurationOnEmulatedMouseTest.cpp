@@ -9,6 +9,7 @@
 #include "device/config/ConfiguredIdentificationSource.h"
 #include "device/config/DeviceConfigManger.h"
 #include "home/window/HomeWindowController.h"
+#include "platform/PlatformServices.h"
 #include "platform/linux/LinuxHidBackend.h"
 #include "tests/device/usb/EmulatedHidBus.h"
 #include "tests/device/usb/UsbLinkHarness.h"
@@ -93,7 +94,8 @@ struct Link {
         .parser = parser,
         .usbLink = usb,
         .bleLink = noUuid,
-        .settings = ServiceSettings::shared() } };
+        .settings = ServiceSettings::shared(),
+        .hardLinks = *platform::services().hardLinks } };
 };
 
 // The maker's API on a local HTTPS server knows model 265, which has no built-in
