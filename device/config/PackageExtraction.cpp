@@ -29,6 +29,7 @@ constexpr uLong SymbolicLinkType = 0xA000;
 constexpr uLong StoredMethod = 0;
 constexpr uLong DeflatedMethod = 8;
 constexpr int MaxNameBytes = 1024;
+const QString StagingFolderPrefix = QStringLiteral(".unpacking-");
 
 struct Entry {
     QString name;
@@ -197,6 +198,16 @@ QString moveIntoPlace(
     return {};
 }
 
+// The temporary folders that an interrupted unpacking left behind.
+void removeLeftovers(const QString &folder)
+{
+    const QFileInfoList leftovers = QDir(folder).entryInfoList(
+        { StagingFolderPrefix + QLatin1Char('*'), ReversiblePlacement::keptFolderPrefix() + QLatin1Char('*') },
+        QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo &leftover : leftovers)
+        QDir(leftover.filePath()).removeRecursively();
+}
+
 } // namespace
 
 Result unzip(const QString &archivePath, const QString &folder, const Limits &limits, const platform::HardLinks &links)
@@ -210,8 +221,10 @@ Result unzip(const QString &archivePath, const QString &folder, const Limits &li
 
     if (!QDir().mkpath(folder))
         return failure(QStringLiteral("cannot create %1").arg(folder));
+    // Only a package that passed its checks touches the folder.
+    removeLeftovers(folder);
     // Beside the target files, so that moving them is a rename within one file system.
-    QTemporaryDir staging(folder + QStringLiteral("/.unpacking-XXXXXX"));
+    QTemporaryDir staging(folder + QLatin1Char('/') + StagingFolderPrefix + QStringLiteral("XXXXXX"));
     if (!staging.isValid())
         return failure(staging.errorString());
     const QList<Entry> &list = std::get<QList<Entry>>(entries);

@@ -14,7 +14,8 @@ class HardLinks;
 // the limit (counted on the bytes actually written). The entries are unpacked beside the
 // folder's files under temporary names first and moved into place only when all of them
 // arrived whole; a move that fails undoes the moves before it. So a package that fails
-// leaves the folder exactly as it was. Files of the same name are replaced.
+// leaves the folder exactly as it was. Files of the same name are replaced. The temporary
+// folders that an interrupted unpacking left in the folder go before the next one.
 namespace PackageExtraction
 {
 

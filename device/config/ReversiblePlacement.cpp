@@ -41,8 +41,13 @@ QString outermostMissingFolder(const QString &path)
 
 ReversiblePlacement::ReversiblePlacement(const QString &folder, const platform::HardLinks &links)
     : m_links(links)
-    , m_kept(folder + QStringLiteral("/.replaced-XXXXXX"))
+    , m_kept(folder + QLatin1Char('/') + keptFolderPrefix() + QStringLiteral("XXXXXX"))
 {
+}
+
+QString ReversiblePlacement::keptFolderPrefix()
+{
+    return QStringLiteral(".replaced-");
 }
 
 QString ReversiblePlacement::place(const QString &from, const QString &to)

@@ -27,6 +27,9 @@ public:
     // could not be restored, or an empty text.
     QString undo();
 
+    // The start of the kept folder's name: ".replaced-".
+    static QString keptFolderPrefix();
+
 private:
     struct Move {
         QString target;

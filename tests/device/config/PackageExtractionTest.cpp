@@ -196,6 +196,32 @@ TEST_F(PackageExtractionTest, AFailedPackageLeavesTheFolderExactlyAsItWas)
     }
 }
 
+// An unpacking cut short (the process killed) leaves its temporary folders in the model
+// folder; the next package that is unpacked removes them, and only them.
+TEST_F(PackageExtractionTest, TheNextUnpackingRemovesTheFoldersAnInterruptedOneLeft)
+{
+    const QString outside = testsupport::makeTemporaryFolder(QStringLiteral("outside"));
+    writeFile(outside + QStringLiteral("/kept.png"), "outside");
+    const QStringList leftovers { ".replaced-a1B2c3", ".unpacking-x9Y8z7" };
+    for (const QString &leftover : leftovers) {
+        ASSERT_TRUE(QDir().mkpath(folder + "/" + leftover + "/deep"));
+        writeFile(folder + "/" + leftover + "/0", "half a run");
+        writeFile(folder + "/" + leftover + "/deep/device.png", "half a run");
+    }
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/.replaced-link")));
+    writeFile(folder + QStringLiteral("/.unpacking-note"), "a file, not a folder of ours");
+
+    const Snapshot before = snapshot();
+    EXPECT_FALSE(unzip({ { "device.png", "new" }, { "../x.png", "escaped" } }).ok);
+    EXPECT_EQ(snapshot(), before) << "a refused package touches nothing";
+
+    const auto result = unzip({ { "device.png", "new device" } });
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(everythingIn(folder), QStringList({ ".replaced-link", ".unpacking-note", "device.png", "tab.png" }));
+    EXPECT_EQ(contents(folder + "/device.png"), "new device");
+    EXPECT_EQ(contents(outside + "/kept.png"), "outside") << "a link is not followed";
+}
+
 TEST_F(PackageExtractionTest, RejectsWhatIsNoArchiveOrADamagedOne)
 {
     const QString archive = archiveFolder + QStringLiteral("/package.zip");
