@@ -168,7 +168,7 @@ TEST_F(CloudConfigurationOnEmulatedMouse, APluggedMouseGetsItsCloudConfiguration
     EXPECT_EQ(release.query.queryItemValue("pid"), "0x00B3");
     EXPECT_EQ(release.query.queryItemValue("type"), "0");
     EXPECT_TRUE(QFile::exists(folder + "/device.json"));
-    EXPECT_TRUE(QFile::exists(folder + "/package.zip"));
+    EXPECT_FALSE(QFile::exists(folder + "/package.zip")) << "the package is no file of the model";
     EXPECT_EQ(link.configs.getDisplayName(), "Morva Cloud");
 }
 
