@@ -1,15 +1,17 @@
 #pragma once
 
 #include "platform/Accessibility.h"
-#include "platform/AesCipher.h"
 #include "platform/ActiveApplication.h"
+#include "platform/ActiveDesktop.h"
+#include "platform/AesCipher.h"
 #include "platform/AppearanceSource.h"
 #include "platform/ApplicationsDirectory.h"
 #include "platform/AudioInput.h"
-#include "platform/ActiveDesktop.h"
+#include "platform/AudioUrlPlayer.h"
 #include "platform/BleCentral.h"
 #include "platform/FileDialogs.h"
 #include "platform/GlobalInput.h"
+#include "platform/HardLinks.h"
 #include "platform/HardwareAddress.h"
 #include "platform/HidBackend.h"
 #include "platform/KeySynth.h"
@@ -20,13 +22,12 @@
 #include "platform/Reachability.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenLock.h"
-#include "platform/SpeechSynthesizer.h"
 #include "platform/SpeechRecognizer.h"
+#include "platform/SpeechSynthesizer.h"
 #include "platform/StatusItem.h"
 #include "platform/StdioRedirect.h"
 #include "platform/SystemLocale.h"
 #include "platform/Workspace.h"
-#include "platform/AudioUrlPlayer.h"
 
 #include <QString>
 
@@ -69,6 +70,7 @@ struct Services {
     // A login item of its own, beside the application's, under the identifier.
     std::function<std::unique_ptr<LoginItem>(const QString &identifier)> loginItemNamed;
     std::unique_ptr<AudioUrlPlayer> audioUrlPlayer;
+    std::unique_ptr<HardLinks> hardLinks;
 };
 
 Services &services();

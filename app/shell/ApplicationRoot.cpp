@@ -47,7 +47,8 @@ ApplicationRoot::ApplicationRoot(platform::Services &platform, const Paths &path
           .parser = m_parser,
           .usbLink = m_usb,
           .bleLink = m_bluetooth,
-          .settings = m_settings })
+          .settings = m_settings,
+          .hardLinks = *platform.hardLinks })
     , m_frames({ .usb = m_usb, .ble = m_bluetooth, .session = m_session })
     , m_authorize({ .permissions = *platform.permissions,
           .settingsPanes = *platform.settingsPanes,

@@ -106,6 +106,12 @@ HttpTask HttpClient::post(
 
 HttpTask HttpClient::download(const QUrl &url, const QString &folder, DownloadSuccess success, Failure failure) const
 {
+    return download(url, folder, QString(), std::move(success), std::move(failure));
+}
+
+HttpTask HttpClient::download(
+    const QUrl &url, const QString &folder, const QString &fileName, DownloadSuccess success, Failure failure) const
+{
     if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
         const HttpError error(HttpError::Kind::Refused,
             QStringLiteral("Only https addresses are downloaded: \"%1\"")
@@ -119,7 +125,7 @@ HttpTask HttpClient::download(const QUrl &url, const QString &folder, DownloadSu
     QNetworkReply *reply = networkAccess().get(request);
     const HttpDownload::Limits limits { HttpLimits::maxDownloadBytes(m_settings),
         HttpLimits::downloadTimeoutMs(m_settings), HttpLimits::readBufferBytes(m_settings) };
-    new HttpDownload(reply, folder, limits,
+    new HttpDownload(reply, { folder, fileName }, limits,
         [success = std::move(success), failure = std::move(failure)](HttpDownload::Outcome outcome) {
             deliverLater([outcome = std::move(outcome), success, failure] {
                 if (const auto *path = std::get_if<QString>(&outcome))

@@ -65,6 +65,9 @@ public:
     // existing file of that name is replaced only once the whole body has arrived. Limits:
     // http/maxDownloadBytes and http/downloadTimeoutMs. Redirects may not leave https.
     HttpTask download(const QUrl &url, const QString &folder, DownloadSuccess success, Failure failure) const;
+    // The same, saved as folder/fileName whatever name the reply suggests.
+    HttpTask download(const QUrl &url, const QString &folder, const QString &fileName, DownloadSuccess success,
+        Failure failure) const;
 
 private:
     QNetworkRequest makeRequest(const QUrl &url, const Headers &headers, const QByteArray &contentType) const;

@@ -19,9 +19,9 @@ HttpError tooLarge(qint64 limit)
 } // namespace
 
 HttpDownload::HttpDownload(
-    QNetworkReply *reply, const QString &folder, const Limits &limits, std::function<void(Outcome)> done)
+    QNetworkReply *reply, const Destination &destination, const Limits &limits, std::function<void(Outcome)> done)
     : GuardedReply(reply, limits.timeoutMs, limits.readBufferBytes, QStringLiteral("The download timed out"))
-    , m_folder(folder)
+    , m_destination(destination)
     , m_limits(limits)
     , m_done(std::move(done))
 {
@@ -63,8 +63,10 @@ void HttpDownload::readArrived()
 
 std::optional<HttpError> HttpDownload::openFile()
 {
-    const QString name = DownloadFileName::choose(m_reply->rawHeader("Content-Disposition"), m_reply->url());
-    const QString path = name.isEmpty() ? QString() : ContainedPath::resolve(m_folder, name);
+    const QString name = m_destination.fileName.isEmpty()
+        ? DownloadFileName::choose(m_reply->rawHeader("Content-Disposition"), m_reply->url())
+        : m_destination.fileName;
+    const QString path = name.isEmpty() ? QString() : ContainedPath::resolve(m_destination.folder, name);
     if (path.isEmpty())
         return HttpError(HttpError::Kind::Refused, QStringLiteral("The download names no safe file name"));
     auto file = std::make_unique<QSaveFile>(path);

@@ -11,9 +11,10 @@
 #include <variant>
 
 // One running file download. The body is streamed into a QSaveFile in the folder under
-// the name the headers suggest (or the address's), reduced to a safe base name; only a
-// whole, successful reply is committed, so a failed one leaves no file. It fails at its
-// deadline, on a status outside 200-299 and as soon as the body passes the size limit.
+// the caller's name, or else the name the headers suggest (or the address's), reduced to a
+// safe base name; only a whole, successful reply is committed, so a failed one leaves no
+// file. It fails at its deadline, on a status outside 200-299 and as soon as the body passes
+// the size limit.
 class HttpDownload : public GuardedReply
 {
 public:
@@ -25,7 +26,13 @@ public:
         qint64 readBufferBytes;
     };
 
-    HttpDownload(QNetworkReply *reply, const QString &folder, const Limits &limits, std::function<void(Outcome)> done);
+    struct Destination {
+        QString folder;
+        QString fileName; // empty: the name the reply suggests
+    };
+
+    HttpDownload(
+        QNetworkReply *reply, const Destination &destination, const Limits &limits, std::function<void(Outcome)> done);
 
 private:
     void checkHeaders() override;
@@ -35,7 +42,7 @@ private:
     std::optional<HttpError> openFile();
     Outcome judgeFinished();
 
-    QString m_folder;
+    Destination m_destination;
     Limits m_limits;
     std::function<void(Outcome)> m_done;
     std::unique_ptr<QSaveFile> m_file;

@@ -44,6 +44,9 @@ public:
     using BatchInsertCompletion = std::function<void(const QList<Model> &failed)>;
     template<typename Model>
     using BatchUpdateCompletion = std::function<void(const QList<Model> &failed, const QString &error)>;
+    // Whether the rows were replaced, and the database's error message when not. A flag, as
+    // an empty list of rows fails as well.
+    using ReplaceCompletion = std::function<void(bool replaced, const QString &error)>;
 
     // The application's instance, on "<documents>/OrvSqliteDataBase.sqlite".
     static OrvSqliteOperation &shareOperation();
@@ -84,11 +87,10 @@ public:
         const QString &tableName, const QList<Model> &modelArr, BatchInsertCompletion<Model> completed);
 
     // Deletes the rows of the condition and inserts the models, in one transaction: when a
-    // statement fails, the table stays as it was. The completion gets the models not stored
-    // (all of them, or none) and the database's error message.
+    // statement fails, the table stays as it was.
     template<typename Model>
     void replaceDataBaseWithtableName(const QString &tableName, const SqliteCondition &deleted,
-        const QList<Model> &modelArr, BatchUpdateCompletion<Model> completed);
+        const QList<Model> &modelArr, ReplaceCompletion completed);
 
     void delectDataBaseWithtableName(
         const QString &tableName, const QString &fieldName, const QString &fieldNameValue, Completion completed);
@@ -178,8 +180,8 @@ void OrvSqliteOperation::insertsDataBaseWithtableName(
 }
 
 template<typename Model>
-void OrvSqliteOperation::replaceDataBaseWithtableName(const QString &tableName, const SqliteCondition &deleted,
-    const QList<Model> &modelArr, BatchUpdateCompletion<Model> completed)
+void OrvSqliteOperation::replaceDataBaseWithtableName(
+    const QString &tableName, const SqliteCondition &deleted, const QList<Model> &modelArr, ReplaceCompletion completed)
 {
     // Step 0 deletes, step n inserts model n - 1.
     const BatchResult result = runBatch(modelArr.size() + 1, [&](qsizetype index, QString *error) {
@@ -188,7 +190,7 @@ void OrvSqliteOperation::replaceDataBaseWithtableName(const QString &tableName, 
         return insertValues(tableName, OrvSqliteTool::propertiesApsFieldNameModel(modelArr[index - 1]), error);
     });
     if (completed)
-        completed(result.succeeded ? QList<Model>() : modelArr, result.error);
+        completed(result.succeeded, result.error);
 }
 
 template<typename Model>

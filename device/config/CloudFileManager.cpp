@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -58,6 +59,7 @@ CloudFileManager::CloudFileManager(const Collaborators &collaborators)
     , m_usbLink(collaborators.usbLink)
     , m_bleLink(collaborators.bleLink)
     , m_settings(collaborators.settings)
+    , m_hardLinks(collaborators.hardLinks)
 {
     m_configs.setCloudImageSource(this);
     m_parser.setConnectedModelSink(this);
@@ -247,24 +249,28 @@ void CloudFileManager::writeDeviceDataToFile(qint64 model, const QJsonObject &co
 
 void CloudFileManager::downloadImages(const Chain &chain, const QString &address)
 {
-    const QString folder = modelFolder(chain.model);
-    if (!QDir().mkpath(folder)) {
-        AppLog("Cannot create %s", qUtf8Printable(folder));
+    // A temporary file of our naming, outside the model's folder: whatever the server calls the
+    // package, it replaces none of the model's files, and it goes once it is unpacked.
+    const auto staging = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/deskloom-package-XXXXXX"));
+    if (!staging->isValid()) {
+        AppLog("No folder for the image package: %s", qUtf8Printable(staging->errorString()));
         endChain();
         return;
     }
     const std::weak_ptr<CloudFileManager *> self = m_self;
     HttpClient(HttpClient::Configuration {}, m_settings)
         .download(
-            QUrl(address), folder,
-            [self, model = chain.model](const QString &path) {
+            QUrl(address), staging->path(), QStringLiteral("package.zip"),
+            [self, staging, model = chain.model](const QString &path) {
                 const auto manager = self.lock();
                 if (!manager)
                     return;
                 (*manager)->unzipInto(path, model);
+                staging->remove();
                 (*manager)->endChain();
             },
-            [self](const HttpError &error) {
+            [self, staging](const HttpError &error) {
+                staging->remove();
                 const auto manager = self.lock();
                 if (!manager)
                     return;
@@ -289,7 +295,7 @@ bool CloudFileManager::unzipInto(const QString &path, qint64 model) const
     const PackageExtraction::Limits limits { positiveSetting(m_settings, QStringLiteral("cloud/maxPackageEntries"),
                                                  FallbackMaxPackageEntries),
         positiveSetting(m_settings, QStringLiteral("cloud/maxPackageBytes"), FallbackMaxPackageBytes) };
-    const PackageExtraction::Result result = PackageExtraction::unzip(path, destination, limits);
+    const PackageExtraction::Result result = PackageExtraction::unzip(path, destination, limits, m_hardLinks);
     if (!result.ok) {
         AppLog("解压失败: %s", qUtf8Printable(result.error));
         return false;

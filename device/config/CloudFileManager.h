@@ -21,10 +21,16 @@ class RVUserInfoData;
 class ServiceSettings;
 class UsbLinkQuery;
 
+namespace platform
+{
+class HardLinks;
+}
+
 // The connected model's configuration from the maker's API: release status, then the
 // desktop configuration, then the image package it names. Each model keeps its copy in the
-// documents folder's "Download/<model>" ("device.json" and the unpacked images); a stored
-// copy answers at once and the chain refreshes it behind. The session holds the
+// documents folder's "Download/<model>" ("device.json" and the unpacked images); the
+// package itself lands in a temporary folder of its own and goes once it is unpacked. A
+// stored copy answers at once and the chain refreshes it behind. The session holds the
 // configuration of the connected model only: the parser reports each mouse's model, and a
 // configuration of another model is dropped before anyone reads the new mouse's settings
 // or tabs. Main thread only.
@@ -40,6 +46,7 @@ public:
         const UsbLinkQuery &usbLink;
         const BleServiceUuid &bleLink;
         const ServiceSettings &settings;
+        const platform::HardLinks &hardLinks;
     };
 
     static CloudFileManager &sharedCloudFileManager();
@@ -103,6 +110,7 @@ private:
     const UsbLinkQuery &m_usbLink;
     const BleServiceUuid &m_bleLink;
     const ServiceSettings &m_settings;
+    const platform::HardLinks &m_hardLinks;
     std::optional<qint64> m_heldModel;
     std::vector<Completion> m_pending;
     // The chains' callbacks act only while this manager exists.

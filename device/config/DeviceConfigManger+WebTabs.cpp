@@ -35,14 +35,6 @@ QString lookUpTabName(const QJsonObject &table, const QString &code)
     return name.isString() ? name.toString() : code;
 }
 
-QStringList tabIdsOf(const QList<DeviceConfigModel> &tabs)
-{
-    QStringList ids;
-    for (const DeviceConfigModel &tab : tabs)
-        ids << tab.tabId.value_or(QString());
-    return ids;
-}
-
 void takeUserChanges(DeviceConfigModel &tab, const DeviceConfigModel &from)
 {
     tab.url = from.url;
@@ -169,8 +161,8 @@ void DeviceConfigManger::saveAiTabToFmdb(const QList<DeviceConfigModel> &list)
     QList<DeviceConfigModel> tabs;
     for (qsizetype index = 0; index < list.size(); ++index)
         tabs << numbered(list[index], index);
-    replaceStoredTabs(tabs, [](const QList<DeviceConfigModel> &failed, const QString &error) {
-        if (!failed.isEmpty())
+    replaceStoredTabs(tabs, [](bool replaced, const QString &error) {
+        if (!replaced)
             AppLog("添加ai页数据失败--%s", qUtf8Printable(error));
     });
 }
@@ -208,8 +200,8 @@ void DeviceConfigManger::updataFmdb(const QList<QJsonObject> &list, bool isces)
                 merged << tab;
         }
         const qint64 number = connectedModelNumber();
-        replaceStoredTabs(merged, [number](const QList<DeviceConfigModel> &failed, const QString &error) {
-            if (!failed.isEmpty())
+        replaceStoredTabs(merged, [number](bool replaced, const QString &error) {
+            if (!replaced)
                 AppLog("Keeping the stored web tabs of model %lld: %s", number, qUtf8Printable(error));
         });
         return;
@@ -227,16 +219,17 @@ void DeviceConfigManger::updataFmdb(const QList<QJsonObject> &list, bool isces)
         kept << tab;
         sent.erase(record);
     }
-    replaceStoredTabs(
-        kept + withNewNumbers(sent.values(), kept), [](const QList<DeviceConfigModel> &failed, const QString &error) {
-            AppLog("添加数据成功 failArr %s", qUtf8Printable(OpenStepTextList::write(tabIdsOf(failed))));
-            if (!failed.isEmpty())
-                AppLog("添加数据失败--%s", qUtf8Printable(error));
-        });
+    replaceStoredTabs(kept + withNewNumbers(sent.values(), kept), [](bool replaced, const QString &error) {
+        // The rows are stored all or none: when they are, no row failed.
+        if (replaced)
+            AppLog("添加数据成功 failArr %s", qUtf8Printable(OpenStepTextList::write({})));
+        else
+            AppLog("添加数据失败--%s", qUtf8Printable(error));
+    });
 }
 
 void DeviceConfigManger::replaceStoredTabs(
-    const QList<DeviceConfigModel> &tabs, const OrvSqliteOperation::BatchUpdateCompletion<DeviceConfigModel> &completed)
+    const QList<DeviceConfigModel> &tabs, const OrvSqliteOperation::ReplaceCompletion &completed)
 {
     // The delete and every insert in one transaction: a crash or a refused row in the middle
     // leaves the earlier list whole.

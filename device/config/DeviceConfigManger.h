@@ -185,8 +185,8 @@ private:
     // The model number, the name before translation and the position's identifier.
     DeviceConfigModel numbered(DeviceConfigModel model, qint64 index) const;
     // Replaces the connected model's rows with tabs, all or nothing.
-    void replaceStoredTabs(const QList<DeviceConfigModel> &tabs,
-        const OrvSqliteOperation::BatchUpdateCompletion<DeviceConfigModel> &completed);
+    void replaceStoredTabs(
+        const QList<DeviceConfigModel> &tabs, const OrvSqliteOperation::ReplaceCompletion &completed);
     // The tabs the user added, each with an identifier no kept tab and no other added tab has.
     QList<DeviceConfigModel> withNewNumbers(
         QList<DeviceConfigModel> records, const QList<DeviceConfigModel> &kept) const;

@@ -29,6 +29,7 @@ constexpr uLong SymbolicLinkType = 0xA000;
 constexpr uLong StoredMethod = 0;
 constexpr uLong DeflatedMethod = 8;
 constexpr int MaxNameBytes = 1024;
+const QString StagingFolderPrefix = QStringLiteral(".unpacking-");
 
 struct Entry {
     QString name;
@@ -179,7 +180,8 @@ QString unpackAll(void *archive, const QList<Entry> &entries, const QString &sta
 
 // Moves the unpacked files over the folder's own; every target is checked first, and when
 // a move fails the ones before it are undone.
-QString moveIntoPlace(const QList<Entry> &entries, const QString &staging, const QString &folder)
+QString moveIntoPlace(
+    const QList<Entry> &entries, const QString &staging, const QString &folder, const platform::HardLinks &links)
 {
     QList<std::pair<QString, QString>> moves;
     for (const Entry &entry : entries) {
@@ -190,7 +192,7 @@ QString moveIntoPlace(const QList<Entry> &entries, const QString &staging, const
             return QStringLiteral("the entry \"%1\" cannot be placed in the folder").arg(entry.name);
         moves.append({ staging + QLatin1Char('/') + entry.name, target });
     }
-    ReversiblePlacement placement(folder);
+    ReversiblePlacement placement(folder, links);
     for (const auto &[from, to] : moves) {
         if (const QString problem = placement.place(from, to); !problem.isEmpty()) {
             const QString lost = placement.undo();
@@ -200,9 +202,19 @@ QString moveIntoPlace(const QList<Entry> &entries, const QString &staging, const
     return {};
 }
 
+// The temporary folders that an interrupted unpacking left behind.
+void removeLeftovers(const QString &folder)
+{
+    const QFileInfoList leftovers = QDir(folder).entryInfoList(
+        { StagingFolderPrefix + QLatin1Char('*'), ReversiblePlacement::keptFolderPrefix() + QLatin1Char('*') },
+        QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo &leftover : leftovers)
+        QDir(leftover.filePath()).removeRecursively();
+}
+
 } // namespace
 
-Result unzip(const QString &archivePath, const QString &folder, const Limits &limits)
+Result unzip(const QString &archivePath, const QString &folder, const Limits &limits, const platform::HardLinks &links)
 {
     const Archive archive(unzOpen64(QFile::encodeName(archivePath).constData()));
     if (!archive)
@@ -213,14 +225,16 @@ Result unzip(const QString &archivePath, const QString &folder, const Limits &li
 
     if (!QDir().mkpath(folder))
         return failure(QStringLiteral("cannot create %1").arg(folder));
+    // Only a package that passed its checks touches the folder.
+    removeLeftovers(folder);
     // Beside the target files, so that moving them is a rename within one file system.
-    QTemporaryDir staging(folder + QStringLiteral("/.unpacking-XXXXXX"));
+    QTemporaryDir staging(folder + QLatin1Char('/') + StagingFolderPrefix + QStringLiteral("XXXXXX"));
     if (!staging.isValid())
         return failure(staging.errorString());
     const QList<Entry> &list = std::get<QList<Entry>>(entries);
     if (const QString problem = unpackAll(archive.get(), list, staging.path(), limits.maxBytes); !problem.isEmpty())
         return failure(problem);
-    if (const QString problem = moveIntoPlace(list, staging.path(), folder); !problem.isEmpty())
+    if (const QString problem = moveIntoPlace(list, staging.path(), folder, links); !problem.isEmpty())
         return failure(problem);
     return { true, {} };
 }

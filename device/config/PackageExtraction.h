@@ -2,6 +2,11 @@
 
 #include <QString>
 
+namespace platform
+{
+class HardLinks;
+}
+
 // Unpacking a downloaded zip package into a folder. Every entry is checked before anything
 // is written: a name that is empty, absolute, holds a backslash, a drive letter, an empty,
 // "." or ".." part, a name the package gives twice, or a symbolic-link or encrypted entry
@@ -9,7 +14,8 @@
 // the limit (counted on the bytes actually written). The entries are unpacked beside the
 // folder's files under temporary names first and moved into place only when all of them
 // arrived whole; a move that fails undoes the moves before it. So a package that fails
-// leaves the folder exactly as it was. Files of the same name are replaced.
+// leaves the folder exactly as it was. Files of the same name are replaced. The temporary
+// folders that an interrupted unpacking left in the folder go before the next one.
 namespace PackageExtraction
 {
 
@@ -23,6 +29,7 @@ struct Result {
     QString error; // why not, when not ok
 };
 
-Result unzip(const QString &archivePath, const QString &folder, const Limits &limits);
+// links keep the replaced files until every entry is in place.
+Result unzip(const QString &archivePath, const QString &folder, const Limits &limits, const platform::HardLinks &links);
 
 } // namespace PackageExtraction

@@ -1,5 +1,7 @@
 #include "device/config/ReversiblePlacement.h"
 
+#include "platform/HardLinks.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,11 @@ namespace
 std::filesystem::path onDisk(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
+}
+
+QString message(const std::error_code &error)
+{
+    return QString::fromStdString(error.message());
 }
 
 bool isPresent(const QString &path)
@@ -32,9 +39,15 @@ QString outermostMissingFolder(const QString &path)
 
 } // namespace
 
-ReversiblePlacement::ReversiblePlacement(const QString &folder)
-    : m_kept(folder + QStringLiteral("/.replaced-XXXXXX"))
+ReversiblePlacement::ReversiblePlacement(const QString &folder, const platform::HardLinks &links)
+    : m_links(links)
+    , m_kept(folder + QLatin1Char('/') + keptFolderPrefix() + QStringLiteral("XXXXXX"))
 {
+}
+
+QString ReversiblePlacement::keptFolderPrefix()
+{
+    return QStringLiteral(".replaced-");
 }
 
 QString ReversiblePlacement::place(const QString &from, const QString &to)
@@ -48,20 +61,32 @@ QString ReversiblePlacement::place(const QString &from, const QString &to)
         return QStringLiteral("cannot create the folder of %1").arg(to);
     }
     std::error_code error;
+    bool movedAside = false;
     if (isPresent(to)) {
-        // A second name for the earlier file: the target is never missing, and it comes back whole.
         move.replaced = m_kept.filePath(QString::number(m_moves.size()));
-        std::filesystem::create_hard_link(onDisk(to), onDisk(move.replaced), error);
-        if (error)
-            return QStringLiteral("cannot keep %1: %2").arg(to, QString::fromStdString(error.message()));
+        // A second name for the earlier file: the target is never missing, and it comes back whole.
+        if (const std::error_code linkError = m_links.link(to, move.replaced)) {
+            // A file system without hard links: the earlier file moves aside, and the target
+            // is missing until the new file takes its place.
+            std::filesystem::rename(onDisk(to), onDisk(move.replaced), error);
+            if (error)
+                return QStringLiteral("cannot keep %1: %2; %3").arg(to, message(linkError), message(error));
+            movedAside = true;
+        }
     }
     std::filesystem::rename(onDisk(from), onDisk(to), error);
     if (error) {
-        if (!move.replaced.isEmpty())
+        QString problem = QStringLiteral("cannot move %1 into place: %2").arg(to, message(error));
+        if (movedAside) {
+            std::filesystem::rename(onDisk(move.replaced), onDisk(to), error);
+            if (error)
+                problem += QStringLiteral("; cannot restore %1").arg(to);
+        } else if (!move.replaced.isEmpty()) {
             QFile::remove(move.replaced);
+        }
         if (!move.madeFolder.isEmpty())
             QDir(move.madeFolder).removeRecursively();
-        return QStringLiteral("cannot move %1 into place: %2").arg(to, QString::fromStdString(error.message()));
+        return problem;
     }
     m_moves.append(move);
     return {};

@@ -10,6 +10,7 @@
 #include "platform/fake/FakeBleCentral.h"
 #include "platform/fake/FakeFileDialogs.h"
 #include "platform/fake/FakeGlobalInput.h"
+#include "platform/fake/FakeHardLinks.h"
 #include "platform/fake/FakeHardwareAddress.h"
 #include "platform/fake/FakeHidBackend.h"
 #include "platform/fake/FakeKeySynth.h"
@@ -62,6 +63,7 @@ Services makeFakeServices()
     installed.aesCipher = std::make_unique<FakeAesCipher>();
     installed.loginItemNamed = [](const QString &) { return std::make_unique<FakeLoginItem>(); };
     installed.audioUrlPlayer = std::make_unique<FakeAudioUrlPlayer>();
+    installed.hardLinks = std::make_unique<FakeHardLinks>();
     return installed;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/linux/DesktopSession.h"
 #include "platform/linux/DesktopSettingsPanes.h"
 #include "platform/linux/DesktopWorkspace.h"
+#include "platform/linux/LinuxHardLinks.h"
 #include "platform/linux/LinuxHardwareAddress.h"
 #include "platform/linux/LinuxHidBackend.h"
 #include "platform/linux/LinuxPermissions.h"
@@ -97,6 +98,7 @@ void installLinuxServices(const QString &desktopEntry)
             QCoreApplication::applicationFilePath());
     };
     installed.audioUrlPlayer = std::make_unique<QtAudioUrlPlayer>();
+    installed.hardLinks = std::make_unique<LinuxHardLinks>();
 }
 
 } // namespace platform

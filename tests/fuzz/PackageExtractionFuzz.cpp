@@ -1,4 +1,5 @@
 #include "device/config/PackageExtraction.h"
+#include "platform/linux/LinuxHardLinks.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         earlier.write("earlier");
     }
 
-    const PackageExtraction::Result result = PackageExtraction::unzip(archive, folder, { 64, 256 * 1024 });
+    const PackageExtraction::Result result
+        = PackageExtraction::unzip(archive, folder, { 64, 256 * 1024 }, platform::LinuxHardLinks());
 
     const QStringList beside = QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (beside != QStringList({ QStringLiteral("model"), QStringLiteral("package.zip") }))

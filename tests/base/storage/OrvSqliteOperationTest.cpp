@@ -10,6 +10,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace
@@ -359,15 +360,15 @@ TEST_F(SqliteMapper, ReplaceDeletesAndInsertsInOneTransaction)
         { sampleTab(1, QStringLiteral("a")), sampleTab(2, QStringLiteral("b")), sampleTab(1, QStringLiteral("c")) });
     const SqliteCondition ofDevice1 { QStringLiteral("deviceNumer = ?"), { QStringLiteral("1") } };
 
-    QList<SampleTabRecord> failed { SampleTabRecord() };
+    std::optional<bool> replaced;
     QString error = QStringLiteral("unset");
-    const auto completion = [&](const QList<SampleTabRecord> &f, const QString &e) {
-        failed = f;
+    const auto completion = [&](bool r, const QString &e) {
+        replaced = r;
         error = e;
     };
     operation->replaceDataBaseWithtableName<SampleTabRecord>(
         Table, ofDevice1, { sampleTab(1, QStringLiteral("d")), sampleTab(1, QStringLiteral("e")) }, completion);
-    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(replaced, true);
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(tabIds(tabs()), (QStringList { "b", "d", "e" }));
 
@@ -375,13 +376,33 @@ TEST_F(SqliteMapper, ReplaceDeletesAndInsertsInOneTransaction)
                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QList<SampleTabRecord> batch { sampleTab(1, QStringLiteral("f")), sampleTab(1, QStringLiteral("bad")) };
     operation->replaceDataBaseWithtableName<SampleTabRecord>(Table, ofDevice1, batch, completion);
-    EXPECT_EQ(failed, batch);
+    EXPECT_EQ(replaced, false);
     EXPECT_EQ(error, QStringLiteral("refused"));
     EXPECT_EQ(tabIds(tabs()), (QStringList { "b", "d", "e" })) << "the deleted rows come back";
 
+    replaced.reset();
     operation->replaceDataBaseWithtableName<SampleTabRecord>(Table, ofDevice1, {}, completion);
-    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(replaced, true);
     EXPECT_EQ(tabIds(tabs()), QStringList { "b" }) << "an empty list only deletes";
+}
+
+// An empty list has no rows to call failed: the flag alone tells a refused delete.
+TEST_F(SqliteMapper, ReplacingWithAnEmptyListReportsARefusedDelete)
+{
+    createTabs();
+    insertTabs({ sampleTab(1, QStringLiteral("a")), sampleTab(2, QStringLiteral("b")) });
+    sql(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Tabs BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+
+    std::optional<bool> replaced;
+    QString error;
+    operation->replaceDataBaseWithtableName<SampleTabRecord>(
+        Table, { QStringLiteral("deviceNumer = ?"), { QStringLiteral("1") } }, {}, [&](bool r, const QString &e) {
+            replaced = r;
+            error = e;
+        });
+    EXPECT_EQ(replaced, false);
+    EXPECT_EQ(error, QStringLiteral("kept"));
+    EXPECT_EQ(tabIds(tabs()), (QStringList { "a", "b" }));
 }
 
 TEST_F(SqliteMapper, EmptyBatchCallsNothingAndReleasesTheBatchLock)

@@ -9,6 +9,7 @@
 #include "device/config/CloudDeviceModel.h"
 #include "device/config/ConfiguredIdentificationSource.h"
 #include "device/config/DeviceConfigManger.h"
+#include "platform/PlatformServices.h"
 #include "tests/device/config/BuiltinConfigTree.h"
 #include "tests/device/protocol/ReportParserFakes.h"
 #include "tests/support/EventLoopWait.h"
@@ -22,6 +23,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -30,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -73,6 +77,21 @@ QByteArray json(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+// Every file and folder under path, hidden ones too, with the files' bytes.
+std::map<QString, QByteArray> snapshot(const QString &path)
+{
+    std::map<QString, QByteArray> found;
+    QDirIterator it(
+        path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QFile file(info.filePath());
+        found[QDir(path).relativeFilePath(info.filePath())]
+            = info.isDir() ? QByteArray("<folder>") : (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unread>");
+    }
+    return found;
+}
+
 QMap<QString, QString> queryOf(const testsupport::RecordedRequest &request)
 {
     QMap<QString, QString> items;
@@ -98,6 +117,10 @@ protected:
         documents = testsupport::makeTemporaryFolder(QStringLiteral("documents"));
         savedDocuments = qgetenv("DESKLOOM_DOCUMENTS_DIR");
         qputenv("DESKLOOM_DOCUMENTS_DIR", documents.toUtf8());
+        // The downloaded package is a temporary file: here it can be seen to go.
+        temporaries = testsupport::makeTemporaryFolder(QStringLiteral("tmp"));
+        savedTemporaries = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporaries.toUtf8());
         savedBase = requests().baseUrl();
         requests().setBaseUrl(QStringLiteral("https://%1/api").arg(server.hostAndPort()));
 
@@ -118,6 +141,10 @@ protected:
     {
         requests().setBaseUrl(savedBase);
         qputenv("DESKLOOM_DOCUMENTS_DIR", savedDocuments);
+        if (savedTemporaries.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemporaries);
     }
 
     static RVHttpRequestManager &requests() { return RVHttpRequestManager::sharedRVHttpRequestManager(); }
@@ -179,6 +206,8 @@ protected:
     std::optional<testsupport::ScopedSettings> settings;
     QString documents;
     QByteArray savedDocuments;
+    QString temporaries;
+    QByteArray savedTemporaries;
     QString savedBase;
 
     RVUserInfoData session;
@@ -204,7 +233,8 @@ protected:
         .parser = parser,
         .usbLink = usb,
         .bleLink = ble,
-        .settings = ServiceSettings::shared() } };
+        .settings = ServiceSettings::shared(),
+        .hardLinks = *platform::services().hardLinks } };
     int completions = 0;
 };
 
@@ -258,9 +288,10 @@ TEST_F(CloudFileManagerTest, AFirstConnectionCompletesWhenTheChainHasStoredTheCo
     const QMap<QString, QString> usbParameters { { "model", "4242" }, { "vid", "0x0A12" }, { "pid", "0x00B3" },
         { "type", "0" } };
     EXPECT_EQ(queryOf(server.requests()[1]), usbParameters) << "the configuration request has the same parameters";
-    EXPECT_TRUE(QFile::exists(folder() + "/device.json"));
-    EXPECT_TRUE(QFile::exists(folder() + "/images.zip")) << "the package stays under the server's name";
-    EXPECT_TRUE(QFile::exists(folder() + "/device.png"));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        QStringList({ "device.json", "device.png", "service.png" }))
+        << "the package is not kept";
+    EXPECT_TRUE(QDir(temporaries).isEmpty());
     EXPECT_EQ(session.deviceModel()->driverSetting.displayName, "Cloud Mouse");
     EXPECT_EQ(session.deviceConfig().value("driverSetting").toMap().value("edition"), "carried as it is");
     EXPECT_EQ(configs.getDisplayName(), "Cloud Mouse") << "the cloud configuration wins";
@@ -276,7 +307,8 @@ TEST_F(CloudFileManagerTest, AFirstConnectionCompletesWhenTheChainHasStoredTheCo
         .parser = parser,
         .usbLink = usb,
         .bleLink = ble,
-        .settings = ServiceSettings::shared() });
+        .settings = ServiceSettings::shared(),
+        .hardLinks = *platform::services().hardLinks });
     testsupport::connectMouse(nextSession, Model);
     int nextCompletions = 0;
     next.getCloudDeviceDisposition([&] { ++nextCompletions; });
@@ -302,6 +334,67 @@ TEST_F(CloudFileManagerTest, ABuiltInModelCompletesAtOnceAndTheCloudReplacesItLa
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return QFile::exists(folder() + "/device.png"); }));
     EXPECT_EQ(configs.getDisplayName(), "Cloud Mouse");
     EXPECT_EQ(completions, 1);
+}
+
+// Whatever name the server gives the package, it names no file of the model: a good package
+// only places its images, a refused one leaves the folder byte for byte as it was, and the
+// package itself is gone either way.
+TEST_F(CloudFileManagerTest, ThePackagesSuggestedNameNamesNoFileOfTheModel)
+{
+    // No name in the address either: only the header names the package.
+    const QString nameless = QStringLiteral("/files/");
+    serveConfiguration(configuration(server.httpsUrl(nameless).toString()));
+    server.setReply("GET", nameless,
+        { .contentType = "application/zip", .body = testsupport::zipBytes({ { "device.png", png(Qt::red) } }) });
+    ask();
+    ASSERT_TRUE(waitForCompletions(1));
+    const QByteArray storedConfiguration = snapshot(folder()).at("device.json");
+
+    const QList<QByteArray> suggestedNames { "device.json", "device.png", "service.png", "../x", "..", "",
+        "package.zip", ".unpacking-x" };
+    for (const bool refused : { true, false }) {
+        for (const QByteArray &suggested : suggestedNames) {
+            SCOPED_TRACE(
+                std::string(refused ? "refused" : "good") + " package named \"" + suggested.toStdString() + "\"");
+            // Each package brings a picture of its own, so that each case shows whether it landed.
+            const QByteArray picture = "device picture of the package named " + suggested;
+            QList<testsupport::ZipEntry> entries { { "device.png", picture } };
+            if (refused)
+                entries.append({ "../escape.png", picture });
+            server.setReply("GET", nameless,
+                { .contentType = "application/zip",
+                    .body = testsupport::zipBytes(entries),
+                    .headers = { { "Content-Disposition", "attachment; filename=\"" + suggested + "\"" } } });
+            auto expected = snapshot(folder());
+            if (!refused)
+                expected["device.png"] = picture;
+            const int downloads = server.requestsFor(nameless);
+            ask();
+            // The stored copy answers at once; the package's temporary folder is there from
+            // before its request until the package was unpacked.
+            ASSERT_TRUE(testsupport::processEventsUntil([&] {
+                return server.requestsFor(nameless) > downloads && QDir(temporaries).isEmpty();
+            })) << "the package is removed after unpacking";
+            EXPECT_EQ(snapshot(folder()), expected);
+            EXPECT_EQ(snapshot(folder()).at("device.json"), storedConfiguration);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(documents + "/Download/escape.png"));
+
+    // The next start reads the stored configuration.
+    RVUserInfoData nextSession;
+    DeviceConfigManger nextConfigs(nextSession, defaults, database, texts);
+    CloudFileManager next({ .session = nextSession,
+        .configs = nextConfigs,
+        .parser = parser,
+        .usbLink = usb,
+        .bleLink = ble,
+        .settings = ServiceSettings::shared(),
+        .hardLinks = *platform::services().hardLinks });
+    testsupport::connectMouse(nextSession, Model);
+    EXPECT_TRUE(next.checkLocalCloudConfig());
+    ASSERT_TRUE(nextSession.deviceModel());
+    EXPECT_EQ(nextSession.deviceModel()->driverSetting.displayName, "Cloud Mouse");
 }
 
 TEST_F(CloudFileManagerTest, EachWayTheChainEndsCallsTheWaitingCompletionOnce)
@@ -353,6 +446,7 @@ TEST_F(CloudFileManagerTest, EachWayTheChainEndsCallsTheWaitingCompletionOnce)
         EXPECT_EQ(paths, c.requested);
         EXPECT_EQ(session.deviceModel() != nullptr, c.configurationHeld);
         EXPECT_FALSE(QFile::exists(folder() + "/device.png"));
+        EXPECT_TRUE(QDir(temporaries).isEmpty()) << "no package is left behind";
     }
 }
 

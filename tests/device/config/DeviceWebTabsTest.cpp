@@ -379,14 +379,56 @@ TEST_F(DeviceWebTabs, AFailedInsertKeepsTheStoredTabs)
                        "WHEN NEW.url = 'https://refused.invalid/' OR NEW.remark = 'refused' BEGIN SELECT RAISE(ABORT, "
                        "'refused'); END"));
     sent[0].url = QStringLiteral("https://refused.invalid/");
-    testsupport::StdoutCapture output;
     m_config.updateAiList(pagesList(sent));
     EXPECT_EQ(rows(), before) << "the edit with a refused row";
-    EXPECT_TRUE(output.text().contains(QStringLiteral("添加数据成功 failArr"))) << qPrintable(output.text());
 
     holdCloud(true, R"([{"tabName": "cloud_tab", "url": "https://one.invalid/", "remark": "refused"}])");
     m_config.getAiList();
     EXPECT_EQ(rows(), before) << "the merge with a refused row";
+}
+
+// The edit's outcome is logged as it was: a refused write never as "添加数据成功", also when
+// the list was emptied and so no row of it can be named as failed.
+TEST_F(DeviceWebTabs, AnEditIsLoggedAsStoredOnlyWhenItWasStored)
+{
+    holdEditableCloud();
+    QList<DeviceConfigModel> tabs = m_config.getAiList();
+    m_config.updateAiList(pagesList(tabs));
+    ASSERT_EQ(rows().size(), 2);
+    QList<DeviceConfigModel> refusedRow = tabs;
+    refusedRow[0].url = QStringLiteral("https://refused.invalid/");
+    QList<DeviceConfigModel> edited = tabs;
+    edited[1].hidden = 1;
+
+    struct Case {
+        const char *name;
+        QJsonArray sent;
+        const char *trigger; // none: the write is stored
+        bool stored;
+    };
+    const QList<Case> cases {
+        { "a row refused", pagesList(refusedRow),
+            "BEFORE INSERT ON FMDBDeviceConfigKey WHEN NEW.url = 'https://refused.invalid/'", false },
+        { "the list emptied and the delete refused", QJsonArray(), "BEFORE DELETE ON FMDBDeviceConfigKey", false },
+        { "an edit stored", pagesList(edited), nullptr, true },
+        { "the list emptied", QJsonArray(), nullptr, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.trigger)
+            sql(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(c.trigger));
+        const QList<DeviceConfigModel> before = rows();
+        testsupport::StdoutCapture output;
+        m_config.updateAiList(c.sent);
+        const QString logged = output.text();
+        EXPECT_EQ(logged.contains(QStringLiteral("添加数据成功 failArr")), c.stored) << qPrintable(logged);
+        EXPECT_EQ(logged.contains(QStringLiteral("添加数据失败--refused")), !c.stored) << qPrintable(logged);
+        if (c.stored)
+            EXPECT_EQ(rows().size(), c.sent.size());
+        else
+            EXPECT_EQ(rows(), before);
+        sql(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
+    }
 }
 
 // A row refused in the middle of a list takes the rows before it back with it: the first

@@ -1,4 +1,5 @@
 #include "device/config/PackageExtraction.h"
+#include "platform/fake/FakeHardLinks.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ZipWriter.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace
@@ -53,7 +55,7 @@ protected:
         const QString archive = archiveFolder + QStringLiteral("/package.zip");
         QFile::remove(archive);
         EXPECT_TRUE(testsupport::writeZip(archive, entries));
-        return PackageExtraction::unzip(archive, folder, Limits);
+        return PackageExtraction::unzip(archive, folder, Limits, links);
     }
 
     QStringList everythingIn(const QString &path) const
@@ -84,20 +86,39 @@ protected:
     QString parent;
     QString folder;
     QString archiveFolder;
+    platform::FakeHardLinks links;
+};
+
+// The folder on a file system with hard links, and on one without them (vfat, exFAT, some
+// network mounts), where the earlier files are moved aside instead.
+struct FileSystem {
+    const char *name;
+    std::optional<std::errc> linkRefusal;
+};
+const std::vector<FileSystem> FileSystems {
+    { "with hard links", std::nullopt },
+    { "without hard links (EPERM)", std::errc::operation_not_permitted },
+    { "without hard links (EOPNOTSUPP)", std::errc::operation_not_supported },
 };
 
 TEST_F(PackageExtractionTest, UnpacksReplacingFilesOfTheSameNameAndKeepingOthers)
 {
-    const auto result = unzip({ { "device.png", "new device" }, { "service.png", "new service" }, { "icons/", "" },
-        { "icons/key.png", "key" } });
+    for (const FileSystem &fileSystem : FileSystems) {
+        SCOPED_TRACE(fileSystem.name);
+        links.refusal = fileSystem.linkRefusal;
+        writeFile(folder + QStringLiteral("/device.png"), "earlier device");
+        const auto result = unzip({ { "device.png", "new device" }, { "service.png", "new service" }, { "icons/", "" },
+            { "icons/key.png", "key" } });
 
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(contents(folder + "/device.png"), "new device");
-    EXPECT_EQ(contents(folder + "/service.png"), "new service");
-    EXPECT_EQ(contents(folder + "/icons/key.png"), "key");
-    EXPECT_EQ(contents(folder + "/tab.png"), "earlier tab") << "a file the package lacks stays";
-    EXPECT_EQ(everythingIn(folder), QStringList({ "device.png", "icons", "service.png", "tab.png" }))
-        << "no temporary file is left";
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(contents(folder + "/device.png"), "new device");
+        EXPECT_EQ(contents(folder + "/service.png"), "new service");
+        EXPECT_EQ(contents(folder + "/icons/key.png"), "key");
+        EXPECT_EQ(contents(folder + "/tab.png"), "earlier tab") << "a file the package lacks stays";
+        EXPECT_EQ(everythingIn(folder), QStringList({ "device.png", "icons", "service.png", "tab.png" }))
+            << "no temporary file is left";
+    }
+    EXPECT_GT(links.refused, 0) << "the file systems without hard links were asked for them";
 }
 
 // Each hostile package also carries a good "device.png": nothing of it may be written.
@@ -135,7 +156,8 @@ TEST_F(PackageExtractionTest, RejectsAHostilePackageWholeAndLeavesTheEarlierImag
 }
 
 // A package fails whole: whether it is refused at once or fails after some of its files
-// were placed, the folder is left exactly as it was, nothing added, replaced or removed.
+// were placed, the folder is left exactly as it was, nothing added, replaced or removed. On
+// the later file systems the late failure replaces files the good package placed before.
 TEST_F(PackageExtractionTest, AFailedPackageLeavesTheFolderExactlyAsItWas)
 {
     struct Case {
@@ -160,15 +182,18 @@ TEST_F(PackageExtractionTest, AFailedPackageLeavesTheFolderExactlyAsItWas)
                 { "added/deep/key.png", "key" } } },
     };
     writeFile(folder + QStringLiteral("/service"), "earlier service");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        Snapshot expected = snapshot();
-        for (const auto &[path, data] : c.changes)
-            expected[path] = data;
-        const auto result = unzip(c.entries);
-        EXPECT_EQ(result.ok, c.ok) << result.error.toStdString();
-        EXPECT_EQ(snapshot(), expected);
-        EXPECT_EQ(everythingIn(parent), QStringList({ "model" }));
+    for (const FileSystem &fileSystem : FileSystems) {
+        links.refusal = fileSystem.linkRefusal;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(fileSystem.name) + ", " + c.name);
+            Snapshot expected = snapshot();
+            for (const auto &[path, data] : c.changes)
+                expected[path] = data;
+            const auto result = unzip(c.entries);
+            EXPECT_EQ(result.ok, c.ok) << result.error.toStdString();
+            EXPECT_EQ(snapshot(), expected);
+            EXPECT_EQ(everythingIn(parent), QStringList({ "model" }));
+        }
     }
 }
 
@@ -190,19 +215,45 @@ TEST_F(PackageExtractionTest, AFullDiskLeavesTheEarlierImagesAndSaysWhy)
     EXPECT_EQ(snapshot(), before);
 }
 
+// An unpacking cut short (the process killed) leaves its temporary folders in the model
+// folder; the next package that is unpacked removes them, and only them.
+TEST_F(PackageExtractionTest, TheNextUnpackingRemovesTheFoldersAnInterruptedOneLeft)
+{
+    const QString outside = testsupport::makeTemporaryFolder(QStringLiteral("outside"));
+    writeFile(outside + QStringLiteral("/kept.png"), "outside");
+    const QStringList leftovers { ".replaced-a1B2c3", ".unpacking-x9Y8z7" };
+    for (const QString &leftover : leftovers) {
+        ASSERT_TRUE(QDir().mkpath(folder + "/" + leftover + "/deep"));
+        writeFile(folder + "/" + leftover + "/0", "half a run");
+        writeFile(folder + "/" + leftover + "/deep/device.png", "half a run");
+    }
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/.replaced-link")));
+    writeFile(folder + QStringLiteral("/.unpacking-note"), "a file, not a folder of ours");
+
+    const Snapshot before = snapshot();
+    EXPECT_FALSE(unzip({ { "device.png", "new" }, { "../x.png", "escaped" } }).ok);
+    EXPECT_EQ(snapshot(), before) << "a refused package touches nothing";
+
+    const auto result = unzip({ { "device.png", "new device" } });
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(everythingIn(folder), QStringList({ ".replaced-link", ".unpacking-note", "device.png", "tab.png" }));
+    EXPECT_EQ(contents(folder + "/device.png"), "new device");
+    EXPECT_EQ(contents(outside + "/kept.png"), "outside") << "a link is not followed";
+}
+
 TEST_F(PackageExtractionTest, RejectsWhatIsNoArchiveOrADamagedOne)
 {
     const QString archive = archiveFolder + QStringLiteral("/package.zip");
     writeFile(archive, "not a zip archive");
-    EXPECT_FALSE(PackageExtraction::unzip(archive, folder, Limits).ok);
-    EXPECT_FALSE(PackageExtraction::unzip(archiveFolder + QStringLiteral("/missing.zip"), folder, Limits).ok);
+    EXPECT_FALSE(PackageExtraction::unzip(archive, folder, Limits, links).ok);
+    EXPECT_FALSE(PackageExtraction::unzip(archiveFolder + QStringLiteral("/missing.zip"), folder, Limits, links).ok);
 
     // A flipped byte in the compressed data fails the entry's check value.
     QByteArray bytes = testsupport::zipBytes({ { "device.png", QByteArray(5000, 'a') }, { "tab.png", "new tab" } });
     const qsizetype data = bytes.indexOf("device.png") + qsizetype(strlen("device.png"));
     bytes[data + 2] = char(bytes[data + 2] ^ 0x55);
     writeFile(archive, bytes);
-    EXPECT_FALSE(PackageExtraction::unzip(archive, folder, Limits).ok);
+    EXPECT_FALSE(PackageExtraction::unzip(archive, folder, Limits, links).ok);
     EXPECT_EQ(contents(folder + "/device.png"), "earlier device");
     EXPECT_EQ(contents(folder + "/tab.png"), "earlier tab");
 }

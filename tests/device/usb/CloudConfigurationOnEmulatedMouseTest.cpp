@@ -9,6 +9,7 @@
 #include "device/config/ConfiguredIdentificationSource.h"
 #include "device/config/DeviceConfigManger.h"
 #include "home/window/HomeWindowController.h"
+#include "platform/PlatformServices.h"
 #include "platform/linux/LinuxHidBackend.h"
 #include "tests/device/usb/EmulatedHidBus.h"
 #include "tests/device/usb/UsbLinkHarness.h"
@@ -93,7 +94,8 @@ struct Link {
         .parser = parser,
         .usbLink = usb,
         .bleLink = noUuid,
-        .settings = ServiceSettings::shared() } };
+        .settings = ServiceSettings::shared(),
+        .hardLinks = *platform::services().hardLinks } };
 };
 
 // The maker's API on a local HTTPS server knows model 265, which has no built-in
@@ -166,7 +168,7 @@ TEST_F(CloudConfigurationOnEmulatedMouse, APluggedMouseGetsItsCloudConfiguration
     EXPECT_EQ(release.query.queryItemValue("pid"), "0x00B3");
     EXPECT_EQ(release.query.queryItemValue("type"), "0");
     EXPECT_TRUE(QFile::exists(folder + "/device.json"));
-    EXPECT_TRUE(QFile::exists(folder + "/package.zip"));
+    EXPECT_FALSE(QFile::exists(folder + "/package.zip")) << "the package is no file of the model";
     EXPECT_EQ(link.configs.getDisplayName(), "Morva Cloud");
 }
 

@@ -18,6 +18,7 @@
 #include "home/bridge/BridgeRouter.h"
 #include "home/bridge/CoreRequests.h"
 #include "home/ports/PageFileChooser.h"
+#include "platform/PlatformServices.h"
 #include "platform/fake/FakeSystemLocale.h"
 #include "tests/device/config/BuiltinConfigTree.h"
 #include "tests/device/protocol/RecordingBleFrameWriter.h"
@@ -178,7 +179,8 @@ protected:
         .parser = parser,
         .usbLink = parserNeighbours.usb,
         .bleLink = bleUuid,
-        .settings = ServiceSettings::shared() } };
+        .settings = ServiceSettings::shared(),
+        .hardLinks = *platform::services().hardLinks } };
     BridgeRouter router;
     IdleChooser chooser;
     ApplicationManager manager { { .router = router, .language = language, .keys = keys, .fileChooser = chooser } };

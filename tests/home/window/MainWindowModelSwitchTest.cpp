@@ -7,6 +7,7 @@
 #include "device/config/CloudFileManager.h"
 #include "home/window/HomeWindowController.h"
 #include "home/window/TagButton.h"
+#include "platform/PlatformServices.h"
 #include "tests/device/config/BuiltinConfigTree.h"
 #include "tests/device/usb/UsbLinkHarness.h"
 #include "tests/home/window/HomeViewNeighbours.h"
@@ -215,7 +216,8 @@ protected:
         .parser = parser,
         .usbLink = usb,
         .bleLink = noBle,
-        .settings = ServiceSettings::shared() } };
+        .settings = ServiceSettings::shared(),
+        .hardLinks = *platform::services().hardLinks } };
     std::optional<HomeWindowController> controller;
     // The cloud configuration held when each arrival and loss was announced, by its display
     // name.
