@@ -6,6 +6,7 @@
 #include "tests/platform/linux/X11Pointer.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/QtMessageRecorder.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/translate/window/OtherProgramWindow.h"
@@ -189,7 +190,10 @@ TEST_F(ScreenRegionOcr, NoTextGivesItsNoticeAndADroppedConnectionHidesTheToast)
         { "an error reply", { 200, "application/json", R"({"error_code":110,"error_msg":"Access token invalid"})" },
             true },
         { "a dropped connection", { 200, "application/json", "", 0, true }, false },
+        { "a server error", { 500, "application/json", R"({"error_code":282000,"error_msg":"internal error"})" },
+            false },
     };
+    testsupport::QtMessageRecorder qt;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server.setReply("POST", OcrPath, c.reply);
@@ -205,6 +209,7 @@ TEST_F(ScreenRegionOcr, NoTextGivesItsNoticeAndADroppedConnectionHidesTheToast)
     }
     for (const testsupport::RecordedRequest &request : server.requests())
         EXPECT_EQ(request.path, OcrPath) << "nothing goes to the relay";
+    EXPECT_EQ(qt.containing(QStringLiteral("must only be called once")), QStringList()) << "a reply fails once";
 }
 
 } // namespace
