@@ -8,11 +8,13 @@
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/QtMessageRecorder.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/translate/window/OtherProgramWindow.h"
 #include "translate/region/ScreenRegionSelector.h"
 #include "voice/panels/SpeechParsingManager.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -40,6 +42,14 @@ QImage comparable(const QImage &image)
     QImage plain = image.convertToFormat(QImage::Format_RGB32);
     plain.setDevicePixelRatio(1);
     return plain;
+}
+
+QByteArray recognitionOf(const QStringList &lines)
+{
+    QJsonArray words;
+    for (const QString &line : lines)
+        words.append(QJsonObject { { "words", line } });
+    return QJsonDocument(QJsonObject { { "words_result", words } }).toJson(QJsonDocument::Compact);
 }
 
 QMap<QString, QString> formFields(const testsupport::RecordedRequest &request)
@@ -210,6 +220,29 @@ TEST_F(ScreenRegionOcr, NoTextGivesItsNoticeAndADroppedConnectionHidesTheToast)
     for (const testsupport::RecordedRequest &request : server.requests())
         EXPECT_EQ(request.path, OcrPath) << "nothing goes to the relay";
     EXPECT_EQ(qt.containing(QStringLiteral("must only be called once")), QStringList()) << "a reply fails once";
+}
+
+TEST_F(ScreenRegionOcr, AnEarlierCapturesLateRecognitionLeavesTheNewerTextAndItsTranslation)
+{
+    CannedReply earlier { 200, "application/json", recognitionOf({ QStringLiteral("the region left behind") }) };
+    earlier.held = true;
+    server.setReply("POST", OcrPath, earlier);
+    recogniseASelection();
+    ASSERT_TRUE(server.waitForRequests(1));
+    server.setReply("POST", OcrPath, { 200, "application/json", recognitionOf({ QStringLiteral("the region now") }) });
+    recogniseASelection();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return panel.views().transTextView->toPlainText() == "done"; }));
+    ASSERT_EQ(server.requestsFor(RelayPath), 1);
+
+    testsupport::StdoutCapture log;
+    server.releaseHeldReplies();
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return log.text().contains(QStringLiteral("The recognition of an earlier capture is dropped")); }));
+
+    EXPECT_EQ(panel.views().recoTextView->toPlainText(), QStringLiteral("the region now\n"));
+    EXPECT_EQ(panel.views().transTextView->toPlainText(), QStringLiteral("done"));
+    EXPECT_FALSE(log.text().contains(QStringLiteral("语言code"))) << "no translation is asked for the older text";
+    EXPECT_EQ(page.calls().size(), 1) << "one usage event, for the newer capture";
 }
 
 } // namespace
