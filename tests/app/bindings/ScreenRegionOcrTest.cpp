@@ -52,6 +52,13 @@ QByteArray recognitionOf(const QStringList &lines)
     return QJsonDocument(QJsonObject { { "words_result", words } }).toJson(QJsonDocument::Compact);
 }
 
+QByteArray relayTranslationOf(const QJsonValue &text)
+{
+    const QJsonObject translations { { "translations", QJsonArray { QJsonObject { { "translatedText", text } } } } };
+    return QJsonDocument(QJsonObject { { "resp_code", 0 }, { "datas", QJsonObject { { "data", translations } } } })
+        .toJson(QJsonDocument::Compact);
+}
+
 QMap<QString, QString> formFields(const testsupport::RecordedRequest &request)
 {
     QMap<QString, QString> fields;
@@ -243,6 +250,20 @@ TEST_F(ScreenRegionOcr, AnEarlierCapturesLateRecognitionLeavesTheNewerTextAndIts
     EXPECT_EQ(panel.views().transTextView->toPlainText(), QStringLiteral("done"));
     EXPECT_FALSE(log.text().contains(QStringLiteral("语言code"))) << "no translation is asked for the older text";
     EXPECT_EQ(page.calls().size(), 1) << "one usage event, for the newer capture";
+}
+
+TEST_F(ScreenRegionOcr, ARelayReplyWithoutATextIsShownAndLoggedAsAFailure)
+{
+    server.setReply("POST", OcrPath, { 200, "application/json", recognitionOf({ QStringLiteral("hello") }) });
+    server.setReply("POST", RelayPath, { 200, "application/json", relayTranslationOf(42) });
+    testsupport::StdoutCapture log;
+    recogniseASelection();
+    const QString noTranslation = QStringLiteral("The reply holds no translation");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        return panel.views().transTextView->toPlainText() == noTranslation;
+    })) << qPrintable(panel.views().transTextView->toPlainText());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("文本翻译失败 ") + noTranslation));
+    EXPECT_FALSE(log.text().contains(QStringLiteral("文本翻译结果")));
 }
 
 } // namespace
