@@ -9,6 +9,7 @@
 #include "base/prefs/LanguageManger.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 #include "base/util/NotificationCenter.h"
 #include "base/util/NotificationNames.h"
 #include "base/util/Scheduler.h"
@@ -107,7 +108,7 @@ void RVActionManager::requestTranslateText(
                 failed(HttpError(HttpError::Kind::UnexpectedJson, QStringLiteral("The reply holds no translation")));
                 return;
             }
-            AppLog("文本翻译结果 %s", qUtf8Printable(*result));
+            AppLog("文本翻译结果 %s", qUtf8Printable(logExcerpt(*result)));
             if (*completion)
                 (*completion)(*result, translated);
         },

@@ -266,4 +266,25 @@ TEST_F(ScreenRegionOcr, ARelayReplyWithoutATextIsShownAndLoggedAsAFailure)
     EXPECT_FALSE(log.text().contains(QStringLiteral("文本翻译结果")));
 }
 
+TEST_F(ScreenRegionOcr, ADenseScreenLogsItsTextAndTranslationCutShort)
+{
+    // About 3 MB of recognised text, and a translation of about 1 MB.
+    QStringList lines;
+    for (int line = 0; line < 30000; ++line)
+        lines << QStringLiteral("line %1 of a dense screen, ").arg(line).leftJustified(100, QLatin1Char('x'));
+    const QByteArray recognition = recognitionOf(lines);
+    const QString translation = QStringLiteral("translated ").repeated(100000);
+    server.setReply("POST", OcrPath, { 200, "application/json", recognition });
+    server.setReply("POST", RelayPath, { 200, "application/json", relayTranslationOf(translation) });
+    testsupport::StdoutCapture log;
+    recogniseASelection();
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return panel.views().transTextView->toPlainText() == translation; }, 20000));
+
+    const QString logged = log.text();
+    EXPECT_LT(logged.toUtf8().size(), 16 * 1024) << "for " << recognition.size() << " bytes recognised";
+    EXPECT_TRUE(logged.contains(QStringLiteral("识别成功---")));
+    EXPECT_TRUE(logged.contains(QStringLiteral("文本翻译结果 translated ")));
+}
+
 } // namespace
