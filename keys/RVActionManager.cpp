@@ -9,6 +9,7 @@
 #include "base/prefs/LanguageManger.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 #include "base/util/NotificationCenter.h"
 #include "base/util/NotificationNames.h"
 #include "base/util/Scheduler.h"
@@ -24,22 +25,22 @@ namespace
 
 constexpr qint32 ApplicationPastes = 1;
 
-// "resp_code" 0: every "translatedText" of datas.data.translations, in order, joined
-// without a separator; otherwise the relay's "resp_msg". Parts of the wrong kind read as
-// absent.
-QString translationResult(const QJsonObject &reply)
+// The "translatedText" texts of datas.data.translations, in order, joined without a
+// separator; none when no entry carries a text. Parts of the wrong kind read as absent.
+std::optional<QString> translatedText(const QJsonObject &reply)
 {
-    if (!ApiReply::isZero(reply, QStringLiteral("resp_code")))
-        return reply.value(QStringLiteral("resp_msg")).toVariant().toString();
     const QJsonArray translations = reply.value(QStringLiteral("datas"))
                                         .toObject()
                                         .value(QStringLiteral("data"))
                                         .toObject()
                                         .value(QStringLiteral("translations"))
                                         .toArray();
-    QString result;
-    for (const QJsonValue &entry : translations)
-        result += entry.toObject().value(QStringLiteral("translatedText")).toString();
+    std::optional<QString> result;
+    for (const QJsonValue &entry : translations) {
+        const QJsonValue text = entry.toObject().value(QStringLiteral("translatedText"));
+        if (text.isString())
+            result = result.value_or(QString()) + text.toString();
+    }
     return result;
 }
 
@@ -91,19 +92,27 @@ void RVActionManager::requestTranslateText(
     }
     AppLog("语言code == %s", qUtf8Printable(toLanguage));
     auto completion = std::make_shared<TranslationCompletion>(std::move(success));
+    const auto failed = [completion](const HttpError &error) {
+        AppLog("文本翻译失败 %s", qUtf8Printable(error.description));
+        if (*completion)
+            (*completion)(error.description, false);
+    };
     m_collaborators.translationRelay.httpGoogleTranslateRequestWithQ(
         text, fromLanguage, toLanguage,
-        [completion](const QJsonObject &reply) {
-            const QString result = translationResult(reply);
-            AppLog("文本翻译结果 %s", qUtf8Printable(result));
+        [completion, failed](const QJsonObject &reply) {
+            const bool translated = ApiReply::isZero(reply, QStringLiteral("resp_code"));
+            const std::optional<QString> result
+                = translated ? translatedText(reply) : reply.value(QStringLiteral("resp_msg")).toVariant().toString();
+            // A success that carries no text has failed as surely as a refused request.
+            if (!result) {
+                failed(HttpError(HttpError::Kind::UnexpectedJson, QStringLiteral("The reply holds no translation")));
+                return;
+            }
+            AppLog("文本翻译结果 %s", qUtf8Printable(logExcerpt(*result)));
             if (*completion)
-                (*completion)(result, ApiReply::isZero(reply, QStringLiteral("resp_code")));
+                (*completion)(*result, translated);
         },
-        [completion](const HttpError &error) {
-            AppLog("文本翻译失败 %s", qUtf8Printable(error.description));
-            if (*completion)
-                (*completion)(error.description, false);
-        });
+        failed);
 }
 
 void RVActionManager::requestMatchingCmd(const QString &text)

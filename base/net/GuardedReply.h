@@ -16,6 +16,10 @@ class QNetworkRequest;
 // it arrives; one end. The network reads at most readBufferBytes ahead of the body taken,
 // so a host that sends without end cannot fill memory while the main thread is busy. It
 // lives as a child of the reply.
+//
+// A reply whose headers show an error status is never aborted: Qt fails such a reply itself
+// once its body is in, and an abort as well would fail it a second time. Its failure is told
+// at once; the reply, whose body nobody reads, ends by itself or at the deadline.
 class GuardedReply : public QObject
 {
 public:

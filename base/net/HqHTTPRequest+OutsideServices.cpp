@@ -5,15 +5,17 @@
 #include "base/prefs/LanguageManger.h"
 #include "base/storage/ServiceSettings.h"
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 
 #include <QJsonDocument>
 
 namespace
 {
 
+// The reply as a log line may carry it.
 QByteArray compact(const QJsonObject &reply)
 {
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    return logExcerpt(QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact))).toUtf8();
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QNetworkReply>
 
+#include <utility>
+
 namespace
 {
 
@@ -33,7 +35,7 @@ void HttpDownload::checkHeaders()
     if (code == 0 || isRedirect(code))
         return;
     if (!isSuccess(code)) {
-        abortWith(
+        failOnStatus(
             HttpError(HttpError::Kind::Status, QStringLiteral("The server answered with status %1").arg(code), code));
         return;
     }
@@ -78,12 +80,24 @@ std::optional<HttpError> HttpDownload::openFile()
 
 void HttpDownload::abortWith(const HttpError &error)
 {
-    if (m_failure)
-        return;
-    m_failure = error;
+    // The first reason stands: a failed status stays the outcome when the deadline ends its reply.
+    if (!m_failure)
+        m_failure = error;
     // When the reply has already finished, finish() reads the failure.
     if (!m_reply->isFinished())
         m_reply->abort();
+}
+
+void HttpDownload::failOnStatus(const HttpError &error)
+{
+    m_failure = error;
+    report(error);
+}
+
+void HttpDownload::report(Outcome outcome)
+{
+    if (m_done)
+        std::exchange(m_done, nullptr)(std::move(outcome));
 }
 
 void HttpDownload::finish()
@@ -96,7 +110,7 @@ void HttpDownload::finish()
         m_file->cancelWriting();
     m_file.reset();
     m_reply->deleteLater();
-    m_done(std::move(outcome));
+    report(std::move(outcome));
 }
 
 HttpDownload::Outcome HttpDownload::judgeFinished()

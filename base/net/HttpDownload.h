@@ -39,6 +39,10 @@ private:
     void readArrived() override;
     void finish() override;
     void abortWith(const HttpError &error) override;
+    // Tells the failure now and leaves the reply to Qt, which fails it itself.
+    void failOnStatus(const HttpError &error);
+    // Hands the outcome to done, the first time only.
+    void report(Outcome outcome);
     std::optional<HttpError> openFile();
     Outcome judgeFinished();
 

@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 
+#include <utility>
+
 namespace
 {
 
@@ -52,7 +54,7 @@ void HttpExchange::checkHeaders()
         HttpError error(HttpError::Kind::Status,
             QStringLiteral("The server answered with status %1 (%2)").arg(code).arg(reason), code);
         error.headers = headerLines();
-        abortWith(error);
+        failOnStatus(error);
         return;
     }
     if (announcedLength() > m_maxReplyBytes) {
@@ -80,10 +82,24 @@ bool HttpExchange::takeArrivedBytes()
 
 void HttpExchange::abortWith(const HttpError &error)
 {
-    if (m_failure || m_reply->isFinished())
+    if (m_reply->isFinished())
         return;
-    m_failure = error;
+    // The first reason stands: a failed status stays the outcome when the deadline ends its reply.
+    if (!m_failure)
+        m_failure = error;
     m_reply->abort();
+}
+
+void HttpExchange::failOnStatus(const HttpError &error)
+{
+    m_failure = error;
+    report(error);
+}
+
+void HttpExchange::report(Outcome outcome)
+{
+    if (m_done)
+        std::exchange(m_done, nullptr)(std::move(outcome));
 }
 
 void HttpExchange::finish()
@@ -93,7 +109,7 @@ void HttpExchange::finish()
         m_failure = tooLarge(m_maxReplyBytes);
     Outcome outcome = m_failure ? Outcome(*m_failure) : judgeFinished();
     m_reply->deleteLater();
-    m_done(std::move(outcome));
+    report(std::move(outcome));
 }
 
 HttpExchange::Outcome HttpExchange::judgeFinished()

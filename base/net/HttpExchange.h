@@ -25,6 +25,10 @@ private:
     void readArrived() override;
     void finish() override;
     void abortWith(const HttpError &error) override;
+    // Tells the failure now and leaves the reply to Qt, which fails it itself.
+    void failOnStatus(const HttpError &error);
+    // Hands the outcome to done, the first time only.
+    void report(Outcome outcome);
     // Moves what has arrived into the body; false once the body is past the limit.
     bool takeArrivedBytes();
     Outcome judgeFinished();

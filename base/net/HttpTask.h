@@ -14,7 +14,8 @@ public:
     }
 
     bool isRunning() const { return m_reply && m_reply->isRunning(); }
-    // The request then ends in its failure callback with a Cancelled error.
+    // The request then ends in its failure callback with a Cancelled error. A reply whose
+    // error status has been told is left to end by itself: Qt fails it on its own.
     void cancel();
 
 private:

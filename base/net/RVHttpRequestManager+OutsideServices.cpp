@@ -8,6 +8,7 @@
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/ServiceSettings.h"
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 
 #include <QJsonDocument>
 
@@ -16,9 +17,10 @@ namespace
 
 const HttpClient::Headers JsonHeaders { { "Content-Type", "application/json" }, { "Accept", "application/json" } };
 
+// The reply as a log line may carry it.
 QByteArray compact(const QJsonDocument &reply)
 {
-    return reply.toJson(QJsonDocument::Compact);
+    return logExcerpt(QString::fromUtf8(reply.toJson(QJsonDocument::Compact))).toUtf8();
 }
 
 HttpClient::Failure loggedAsRequestFailure(HttpClient::Failure failure)

@@ -272,14 +272,9 @@ bool OTAManagerTest::takeAnswerLocked(const std::optional<QByteArray> &answer)
         AppLog("丢弃过短的应答: %lld 字节", static_cast<long long>(answer.value_or(QByteArray()).size()));
         return false;
     }
-    if (!m_inFlight->command.isAnsweredBy(*read)) {
-        AppLog("丢弃不属于当前命令的应答: 操作 0x%02x, 地址 %08X; 等待操作 0x%02x", read->operation, read->fieldValue(),
-            m_inFlight->command.operation);
-        return false;
-    }
     m_inFlight.reset();
     m_otaTrunk.rsp_data = read->field;
-    if (read->status != OtaAnswer::Success) {
+    if (read->failed()) {
         AppLog("!!!!!!!!! 0x%02x -> %u !!!!!!", unsigned(read->status), unsigned(read->status));
         postErrorWithCodeLocked(OtaErrorCode::ResponseFailed, kResponseFailed);
         return false;
@@ -392,7 +387,7 @@ void OTAManagerTest::_writeDataToPeripheralLocked(const QByteArray &frame)
 {
     const QList<Write> writes { { frame, m_type, m_curPeripheral.value_or(QString()), m_writeCharacteristic } };
     const quint64 generation = ++m_answerGeneration;
-    m_inFlight = InFlight { .command = OtaAwaitedAnswer::of(frame), .generation = generation };
+    m_inFlight = InFlight { .generation = generation };
     onMainThreadLocked([this, writes, generation] {
         frameWritten(generation);
         writeFrames(writes);

@@ -29,11 +29,13 @@ class ServiceSettings;
 // over USB to the firmware loader. The starter hands every answer of the device to
 // _handleCharacteristicResponseData().
 //
-// One frame is in flight at a time. An answer moves the update on only when it answers that
-// frame (its operation, and the address of an erase or a write) with the success status;
-// short, unsolicited and stale answers, and those for another command, are dropped with a log
-// line. Addresses are kept in 64 bits, and a base address whose image would pass the top of
-// the 32-bit flash address space is refused.
+// One frame is in flight at a time. An answer names neither the command nor the address it
+// answers, so the first answer of 8 bytes or more after a frame has left is that frame's: it
+// moves the update on, or ends it when its status is the failure code 1. Shorter answers, and
+// answers while no frame waits (before the first frame has left, after the end, or a second
+// answer before the next frame has left) are dropped with a log line. Addresses are kept in 64
+// bits, and a base address whose image would pass the top of the 32-bit flash address space
+// is refused.
 //
 // Before the first frame the image is checked (marker, size, digest when one is given);
 // every answer has a time-out, and the loss of the loader or of the mouse ends the update.
@@ -165,7 +167,6 @@ private:
     std::optional<quint64> m_firstStepOf; // the start whose first step is due
     quint64 m_answerGeneration = 0; // one more for every frame sent
     struct InFlight {
-        OtaAwaitedAnswer command;
         quint64 generation = 0;
         bool written = false; // an answer cannot come before its frame left
     };

@@ -5,30 +5,19 @@
 
 #include <optional>
 
-// One answer of the firmware loader, read as the loader writes it: byte 0 the status (0 for
-// success, 1 for failure), byte 1 the operation code of the command it answers, bytes 4 to 7
-// a 32-bit field, least significant byte first: the flash base address in the answer to the
-// base-address command, the page or piece address that an erase or a write named.
+// One answer of the firmware loader, read as the loader writes it: byte 0 the status (1 for
+// failure, any other value for success); bytes 4 to 7 the flash base address, least
+// significant byte first, in the answer to the base-address command. Bytes 1 to 3 and
+// anything after byte 7 are not read: an answer names neither the command nor the address it
+// answers.
 struct OtaAnswer {
-    static constexpr quint8 Success = 0x00;
+    static constexpr quint8 Failure = 0x01;
 
     // None for an answer shorter than 8 bytes.
     static std::optional<OtaAnswer> read(QByteArrayView bytes);
 
-    quint8 status = Success;
-    quint8 operation = 0;
+    bool failed() const { return status == Failure; }
+
+    quint8 status = 0;
     QByteArray field; // bytes 4 to 7 as they came
-    quint32 fieldValue() const;
-};
-
-// The command that waits for its answer: its operation, and the address an answer must
-// repeat (erase and write).
-struct OtaAwaitedAnswer {
-    // The command that frame carries.
-    static OtaAwaitedAnswer of(QByteArrayView frame);
-
-    bool isAnsweredBy(const OtaAnswer &answer) const;
-
-    quint8 operation = 0;
-    std::optional<quint32> address;
 };

@@ -198,15 +198,20 @@ TEST_F(KeyActions, TheTranslationIsTheJoinedTextsOrTheRelaysMessage)
         const char *result;
         bool translated;
     };
+    const char *noText = "The reply holds no translation";
     const QList<Case> cases = {
         { R"({"resp_code":"0","datas":{"data":{"translations":[{"translatedText":"Hello, "},{"translatedText":"world"}]}}})",
             "Hello, world", true },
-        { R"({"resp_code":0,"datas":{"data":{"translations":[]}}})", "", true },
         { R"({"resp_code":"1","resp_msg":"quota exceeded"})", "quota exceeded", false },
-        { R"({"resp_code":0,"datas":{"data":"none"}})", "", true },
         { R"({"resp_code":0,"datas":{"data":{"translations":[7,{"translatedText":3},{"translatedText":"ok"}]}}})", "ok",
             true },
+        { R"({"resp_code":"0","datas":{"data":{"translations":[{"translatedText":""}]}}})", "", true },
         { R"({"resp_msg":"no code"})", "no code", false },
+        // A success without a text is the relay's failure.
+        { R"({"resp_code":0,"datas":{"data":{"translations":[{"translatedText":42}]}}})", noText, false },
+        { R"({"resp_code":0,"datas":{"data":{"translations":[]}}})", noText, false },
+        { R"({"resp_code":0,"datas":{"data":"none"}})", noText, false },
+        { R"({"resp_code":0})", noText, false },
     };
     RVActionManager actions(collaborators());
     for (const Case &c : cases) {
@@ -223,11 +228,17 @@ TEST_F(KeyActions, TheTranslationIsTheJoinedTextsOrTheRelaysMessage)
         ASSERT_TRUE(relay.onSuccess);
         relay.onSuccess(QJsonDocument::fromJson(c.reply).object());
 
-        EXPECT_EQ(results, QStringList { QString::fromUtf8(c.result) });
+        const QString result = QString::fromUtf8(c.result);
+        EXPECT_EQ(results, QStringList { result });
         EXPECT_EQ(translated, QList<bool> { c.translated }) << "the relay's message is no translation";
         EXPECT_EQ(relay.requests.takeLast(), QStringList({ "你好", "zh", "en" }));
         EXPECT_TRUE(log.text().contains(QStringLiteral("语言code == en\n")));
-        EXPECT_TRUE(log.text().contains(QStringLiteral("文本翻译结果 %1\n").arg(QString::fromUtf8(c.result))));
+        if (result == QLatin1String(noText)) {
+            EXPECT_TRUE(log.text().contains(QStringLiteral("文本翻译失败 %1\n").arg(result))) << qPrintable(log.text());
+            EXPECT_FALSE(log.text().contains(QStringLiteral("文本翻译结果")));
+        } else {
+            EXPECT_TRUE(log.text().contains(QStringLiteral("文本翻译结果 %1\n").arg(result)));
+        }
     }
 }
 

@@ -178,6 +178,13 @@ bool HttpTestServer::waitForRequests(size_t count, int timeoutMs)
     return processEventsUntil([&] { return m_requests.size() >= count; }, timeoutMs);
 }
 
+void HttpTestServer::releaseHeldReplies()
+{
+    for (const auto &[target, reply] : std::exchange(m_held, {}))
+        if (target)
+            sendReply(target, reply);
+}
+
 quint16 HttpTestServer::closedPort()
 {
     // Bound but not listening: connections are refused. A port closed again could be
@@ -228,6 +235,10 @@ void HttpTestServer::answer(QTcpSocket *socket, const RecordedRequest &request)
     const CannedReply reply = m_replies.value(routeKey(request.method, request.path),
         CannedReply { 404, "text/plain", "no reply set for " + request.method + ' ' + request.path.toUtf8() });
     QPointer<QTcpSocket> target(socket);
+    if (reply.held) {
+        m_held.append({ target, reply });
+        return;
+    }
     QTimer::singleShot(reply.delayMs, this, [target, reply] {
         if (target)
             sendReply(target, reply);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
@@ -38,6 +39,8 @@ struct CannedReply {
     int chunkIntervalMs = 0;
     // Sent as Content-Length instead of the body's size; the connection then stays open.
     std::optional<qint64> announcedLength {};
+    // Kept back until releaseHeldReplies(), so that the test decides which answer comes first.
+    bool held = false;
 };
 
 // Accepts every connection as a QSslSocket, so that one port can speak both protocols.
@@ -69,6 +72,8 @@ public:
     int requestsFor(const QString &path) const;
     // Runs the event loop until count requests have arrived or the time is up.
     bool waitForRequests(size_t count, int timeoutMs = 5000);
+    // Sends the replies held back so far, in the order of their requests.
+    void releaseHeldReplies();
 
     // A port on 127.0.0.1 with nothing listening on it: it stays bound to this process, so no
     // test server started later is given it.
@@ -84,6 +89,7 @@ private:
 
     DualProtocolTcpServer m_server;
     QMap<QByteArray, CannedReply> m_replies;
+    QList<std::pair<QPointer<QTcpSocket>, CannedReply>> m_held;
     std::vector<RecordedRequest> m_requests;
 };
 

@@ -3,6 +3,7 @@
 #include "base/net/RVHttpRequestManager.h"
 #include "base/prefs/LanguageManger.h"
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 #include "translate/engines/OfflineAnswers.h"
 
 namespace
@@ -106,7 +107,7 @@ void BaiduTranslate::request(
     m_requests.httpBaiduTranslateRequestWithQ(
         text, QStringLiteral("auto"), targetCode,
         [text, from, to, completion](const QString &translation) {
-            AppLog("划词翻译结果：%s", qUtf8Printable(translation));
+            AppLog("划词翻译结果：%s", qUtf8Printable(logExcerpt(translation)));
             TranslateResult result;
             result.text = text;
             result.from = from;

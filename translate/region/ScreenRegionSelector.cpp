@@ -178,6 +178,8 @@ void ScreenRegionSelector::operaSelectTag(int tag)
 void ScreenRegionSelector::imageUpdate()
 {
     hiden();
+    // The user has moved on from every region recognised before this one.
+    const quint64 recognition = ++m_recognition;
     RVToastManager &toast = m_collaborators.toast;
     toast.showText(m_collaborators.localized(QStringLiteral("正在识别,请稍后...")));
     const QString image = QString::fromLatin1(CaptureData::compressImage(m_capImage, uploadQuality).toBase64());
@@ -188,14 +190,22 @@ void ScreenRegionSelector::imageUpdate()
     const std::weak_ptr<int> alive = m_alive;
     m_collaborators.ocr.recognizeText(
         image,
-        [this, alive](const QJsonObject &reply) {
-            if (!alive.expired())
+        [this, alive, recognition](const QJsonObject &reply) {
+            if (!alive.expired() && isNewestRecognition(recognition))
                 translatoras(reply);
         },
-        [this, alive](const HttpError &) {
-            if (!alive.expired())
+        [this, alive, recognition](const HttpError &) {
+            if (!alive.expired() && isNewestRecognition(recognition))
                 m_collaborators.toast.hidden();
         });
+}
+
+bool ScreenRegionSelector::isNewestRecognition(quint64 recognition) const
+{
+    if (recognition == m_recognition)
+        return true;
+    AppLog("The recognition of an earlier capture is dropped: a later one was asked for");
+    return false;
 }
 
 void ScreenRegionSelector::translatoras(const QJsonObject &reply)

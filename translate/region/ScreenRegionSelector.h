@@ -80,6 +80,8 @@ private:
     void finishSelection(const QImage &image, QPoint start, QPoint end);
     void createOperaView();
     void translatoras(const QJsonObject &reply);
+    // Whether the answer belongs to the newest recognition; an older one is dropped with a log line.
+    bool isNewestRecognition(quint64 recognition) const;
     void functionStatistics();
 
     Collaborators m_collaborators;
@@ -93,6 +95,8 @@ private:
     QPoint m_endPoint;
     QString m_startTimeStr;
     bool m_saidUnavailable = false;
+    // One more for every recognition asked for: only the newest one's answer is shown.
+    quint64 m_recognition = 0;
     // Answers that arrive after the selector has gone find this expired.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

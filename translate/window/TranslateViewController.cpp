@@ -3,6 +3,7 @@
 #include "base/prefs/LanguageManger.h"
 #include "base/storage/AppPaths.h"
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 #include "base/util/TextConversions.h"
 #include "platform/AudioUrlPlayer.h"
 #include "platform/Pasteboard.h"
@@ -325,7 +326,7 @@ void TranslateViewController::translateImage(const Image &image)
             if (!weak || !weak->isCurrent(seed))
                 return;
             weak->m_isTranslating = false;
-            AppLog("识别到的文本:\n%s", qUtf8Printable(ocr ? ocr->mergedText : QString()));
+            AppLog("识别到的文本:\n%s", qUtf8Printable(logExcerpt(ocr ? ocr->mergedText : QString())));
             weak->refreshWithTranslateResult(result, error);
         });
 }

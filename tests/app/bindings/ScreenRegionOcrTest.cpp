@@ -6,12 +6,15 @@
 #include "tests/platform/linux/X11Pointer.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/QtMessageRecorder.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/translate/window/OtherProgramWindow.h"
 #include "translate/region/ScreenRegionSelector.h"
 #include "voice/panels/SpeechParsingManager.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -39,6 +42,21 @@ QImage comparable(const QImage &image)
     QImage plain = image.convertToFormat(QImage::Format_RGB32);
     plain.setDevicePixelRatio(1);
     return plain;
+}
+
+QByteArray recognitionOf(const QStringList &lines)
+{
+    QJsonArray words;
+    for (const QString &line : lines)
+        words.append(QJsonObject { { "words", line } });
+    return QJsonDocument(QJsonObject { { "words_result", words } }).toJson(QJsonDocument::Compact);
+}
+
+QByteArray relayTranslationOf(const QJsonValue &text)
+{
+    const QJsonObject translations { { "translations", QJsonArray { QJsonObject { { "translatedText", text } } } } };
+    return QJsonDocument(QJsonObject { { "resp_code", 0 }, { "datas", QJsonObject { { "data", translations } } } })
+        .toJson(QJsonDocument::Compact);
 }
 
 QMap<QString, QString> formFields(const testsupport::RecordedRequest &request)
@@ -189,7 +207,10 @@ TEST_F(ScreenRegionOcr, NoTextGivesItsNoticeAndADroppedConnectionHidesTheToast)
         { "an error reply", { 200, "application/json", R"({"error_code":110,"error_msg":"Access token invalid"})" },
             true },
         { "a dropped connection", { 200, "application/json", "", 0, true }, false },
+        { "a server error", { 500, "application/json", R"({"error_code":282000,"error_msg":"internal error"})" },
+            false },
     };
+    testsupport::QtMessageRecorder qt;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server.setReply("POST", OcrPath, c.reply);
@@ -205,6 +226,65 @@ TEST_F(ScreenRegionOcr, NoTextGivesItsNoticeAndADroppedConnectionHidesTheToast)
     }
     for (const testsupport::RecordedRequest &request : server.requests())
         EXPECT_EQ(request.path, OcrPath) << "nothing goes to the relay";
+    EXPECT_EQ(qt.containing(QStringLiteral("must only be called once")), QStringList()) << "a reply fails once";
+}
+
+TEST_F(ScreenRegionOcr, AnEarlierCapturesLateRecognitionLeavesTheNewerTextAndItsTranslation)
+{
+    CannedReply earlier { 200, "application/json", recognitionOf({ QStringLiteral("the region left behind") }) };
+    earlier.held = true;
+    server.setReply("POST", OcrPath, earlier);
+    recogniseASelection();
+    ASSERT_TRUE(server.waitForRequests(1));
+    server.setReply("POST", OcrPath, { 200, "application/json", recognitionOf({ QStringLiteral("the region now") }) });
+    recogniseASelection();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return panel.views().transTextView->toPlainText() == "done"; }));
+    ASSERT_EQ(server.requestsFor(RelayPath), 1);
+
+    testsupport::StdoutCapture log;
+    server.releaseHeldReplies();
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return log.text().contains(QStringLiteral("The recognition of an earlier capture is dropped")); }));
+
+    EXPECT_EQ(panel.views().recoTextView->toPlainText(), QStringLiteral("the region now\n"));
+    EXPECT_EQ(panel.views().transTextView->toPlainText(), QStringLiteral("done"));
+    EXPECT_FALSE(log.text().contains(QStringLiteral("语言code"))) << "no translation is asked for the older text";
+    EXPECT_EQ(page.calls().size(), 1) << "one usage event, for the newer capture";
+}
+
+TEST_F(ScreenRegionOcr, ARelayReplyWithoutATextIsShownAndLoggedAsAFailure)
+{
+    server.setReply("POST", OcrPath, { 200, "application/json", recognitionOf({ QStringLiteral("hello") }) });
+    server.setReply("POST", RelayPath, { 200, "application/json", relayTranslationOf(42) });
+    testsupport::StdoutCapture log;
+    recogniseASelection();
+    const QString noTranslation = QStringLiteral("The reply holds no translation");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        return panel.views().transTextView->toPlainText() == noTranslation;
+    })) << qPrintable(panel.views().transTextView->toPlainText());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("文本翻译失败 ") + noTranslation));
+    EXPECT_FALSE(log.text().contains(QStringLiteral("文本翻译结果")));
+}
+
+TEST_F(ScreenRegionOcr, ADenseScreenLogsItsTextAndTranslationCutShort)
+{
+    // About 3 MB of recognised text, and a translation of about 1 MB.
+    QStringList lines;
+    for (int line = 0; line < 30000; ++line)
+        lines << QStringLiteral("line %1 of a dense screen, ").arg(line).leftJustified(100, QLatin1Char('x'));
+    const QByteArray recognition = recognitionOf(lines);
+    const QString translation = QStringLiteral("translated ").repeated(100000);
+    server.setReply("POST", OcrPath, { 200, "application/json", recognition });
+    server.setReply("POST", RelayPath, { 200, "application/json", relayTranslationOf(translation) });
+    testsupport::StdoutCapture log;
+    recogniseASelection();
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return panel.views().transTextView->toPlainText() == translation; }, 20000));
+
+    const QString logged = log.text();
+    EXPECT_LT(logged.toUtf8().size(), 16 * 1024) << "for " << recognition.size() << " bytes recognised";
+    EXPECT_TRUE(logged.contains(QStringLiteral("识别成功---")));
+    EXPECT_TRUE(logged.contains(QStringLiteral("文本翻译结果 translated ")));
 }
 
 } // namespace

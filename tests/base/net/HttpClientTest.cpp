@@ -3,6 +3,7 @@
 #include "tests/base/net/RequestOutcome.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/QtMessageRecorder.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestTls.h"
@@ -162,6 +163,37 @@ TEST(HttpClient, RepliesAreJudgedOnTheirStatusMediaTypeAndBody)
     ASSERT_TRUE(status.wait());
     EXPECT_EQ(status.error->status, 500);
     EXPECT_TRUE(status.error->body.isEmpty()) << "the body of a failed status is not read";
+}
+
+TEST(HttpClient, AnErrorStatusFailsItsReplyOnlyOnce)
+{
+    // Qt fails a reply with an error status by itself once its body is in; a body that came
+    // with the headers was failed a second time by the abort of the same turn.
+    HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    server.setReply("POST", "/ocr",
+        CannedReply { 500, "application/json", R"({"error_code":282000,"error_msg":"internal error"})" });
+    server.setReply("GET", "/missing", CannedReply { 404, "text/html", "<p>no</p>" });
+    testsupport::QtMessageRecorder qt;
+    for (int round = 0; round < 25; ++round) {
+        Outcome recognition;
+        HttpTask recognitionTask = jsonClient().post(server.url(QStringLiteral("/ocr")), { { "image", "abc" } },
+            HttpClient::BodyEncoding::Form, {}, recognition.success(), recognition.failure());
+        Outcome page;
+        HttpTask pageTask
+            = jsonClient().get(server.url(QStringLiteral("/missing")), {}, {}, page.success(), page.failure());
+        ASSERT_TRUE(recognition.wait() && page.wait());
+        ASSERT_TRUE(recognition.error && page.error);
+        EXPECT_EQ(recognition.error->status, 500);
+        EXPECT_EQ(page.error->status, 404);
+        // A caller may cancel what it no longer needs, a failed request included.
+        recognitionTask.cancel();
+        pageTask.cancel();
+        ASSERT_TRUE(
+            testsupport::processEventsUntil([&] { return !recognitionTask.isRunning() && !pageTask.isRunning(); }));
+        EXPECT_EQ(recognition.calls + page.calls, 2);
+    }
+    EXPECT_EQ(qt.containing(QStringLiteral("must only be called once")), QStringList());
 }
 
 TEST(HttpClient, ImmediateFailuresStillArriveLaterAndOnce)

@@ -4,6 +4,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/QtMessageRecorder.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestTls.h"
@@ -141,6 +142,7 @@ TEST_F(HttpDownloadTest, AFailedDownloadLeavesNoFileAndTheEarlierOneWhole)
         { "not found", { .status = 404, .contentType = "text/plain", .body = "missing" }, HttpError::Kind::Status },
         { "the connection drops", { .dropConnection = true }, HttpError::Kind::Transport },
     };
+    testsupport::QtMessageRecorder qt;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         server.setReply("GET", "/package.zip", c.reply);
@@ -152,6 +154,7 @@ TEST_F(HttpDownloadTest, AFailedDownloadLeavesNoFileAndTheEarlierOneWhole)
         EXPECT_EQ(earlier.readAll(), "earlier");
         earlier.close();
     }
+    EXPECT_EQ(qt.containing(QStringLiteral("must only be called once")), QStringList()) << "a reply fails once";
 }
 
 TEST_F(HttpDownloadTest, AFullDiskFailsTheDownloadAndKeepsTheEarlierFile)

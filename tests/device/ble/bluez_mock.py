@@ -11,10 +11,10 @@ standard input closes or it is terminated, and stops the mock server on its way 
 Options: --no-adapter (BlueZ without an adapter); --services-unresolved (the mouse's
 ServicesResolved stays false until the test sets it); --write-flags FLAGS (comma-separated
 Flags of FFF2, default "write-without-response"); --firmware (the mouse also offers its
-firmware-update characteristics: frames written to FF01 are answered on FF02 with status 0, the
-frame's operation code and the address it named, the base-address frame with the base address
-0x08001000); --firmware-silent-from N (the N-th firmware frame and
-those after it get no answer).
+firmware-update characteristics: frames written to FF01 are answered on FF02 as the loader
+answers, with status 0, the base-address frame with the base address 0x08001000, and filler in
+the bytes nobody reads); --firmware-silent-from N (the N-th firmware frame and those after it get
+no answer).
 """
 
 import argparse
@@ -50,16 +50,16 @@ if answer is not None:
 
 
 def answer_firmware(notifier, silent_from):
-    """WriteValue of FF01: one answer per frame on FF02, 8 bytes: status 0, the operation, the
-    address that an erase or a write named or the base address."""
+    """WriteValue of FF01: one answer per frame on FF02, 8 bytes: status 0, three bytes of
+    filler, then the base address in the answer to the base-address frame and filler in any
+    other."""
     return f'''
 frames = getattr(self, 'firmware_frames', 0) + 1
 self.firmware_frames = frames
 if {silent_from} == 0 or frames < {silent_from}:
     frame = list(args[0])
-    operation = frame[0] if frame else 0
-    field = [0x00, 0x10, 0x00, 0x08] if operation == 1 else frame[3:7] if operation in (3, 5) else [0] * 4
-    answer = [0, operation, 0, 0] + field
+    base_asked = frame[:1] == [1]
+    answer = [0, 0xA5, 0xA5, 0xA5] + ([0x00, 0x10, 0x00, 0x08] if base_asked else [0xA5] * 4)
     objects['{notifier}'].EmitSignal('org.freedesktop.DBus.Properties', 'PropertiesChanged', 'sa{{sv}}as',
         ['org.bluez.GattCharacteristic1', {{'Value': dbus.Array(answer, signature='y')}}, []])
 '''

@@ -59,11 +59,19 @@ void EngineOverScriptedLoader::settle()
 
 bool EngineOverScriptedLoader::deliverNextAnswer()
 {
-    if (m_answers.isEmpty())
+    const std::optional<QByteArray> answer = takeNextAnswer();
+    if (!answer)
         return false;
-    engine._handleCharacteristicResponseData(m_answers.takeFirst());
+    engine._handleCharacteristicResponseData(*answer);
     QCoreApplication::processEvents();
     return true;
+}
+
+std::optional<QByteArray> EngineOverScriptedLoader::takeNextAnswer()
+{
+    if (m_answers.isEmpty())
+        return std::nullopt;
+    return m_answers.takeFirst();
 }
 
 void EngineOverScriptedLoader::answerUntil(const std::function<bool()> &stop)

@@ -30,8 +30,11 @@ public:
     // Runs the event loop: a start's first step until its frame is written or the update
     // failed, then the observer calls due.
     void settle();
-    // Hands the oldest held answer to the engine; false when none is held.
+    // Hands the oldest held answer to the engine and runs the event loop once; false when
+    // none is held.
     bool deliverNextAnswer();
+    // The oldest held answer, no longer held; the test hands it on.
+    std::optional<QByteArray> takeNextAnswer();
     // Answers until the update ends, stop() holds or the device falls silent.
     void answerUntil(const std::function<bool()> &stop = [] { return false; });
     qsizetype heldAnswers() const { return m_answers.size(); }

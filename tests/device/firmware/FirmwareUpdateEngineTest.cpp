@@ -142,6 +142,22 @@ FlashDeviceScript silentFrom(int frame)
     return script;
 }
 
+// A loader whose success status is not 0 and whose unread bytes hold the fill.
+FlashDeviceScript succeedingWith(quint8 status, char unreadFill)
+{
+    FlashDeviceScript script;
+    script.successStatus = status;
+    script.unreadFill = unreadFill;
+    return script;
+}
+
+FlashDeviceScript failingWithFill(quint8 opcode, int occurrence, char unreadFill)
+{
+    FlashDeviceScript script = failing(opcode, occurrence);
+    script.unreadFill = unreadFill;
+    return script;
+}
+
 // One case of the table below; an assertion ends only its own case.
 void expectOutcome(const BehaviourCase &test)
 {
@@ -197,8 +213,14 @@ TEST(FirmwareUpdateEngine, DeviceBehaviourDecidesTheOutcomeAndNothingFollowsTheE
     const BehaviourCase cases[] = {
         { "4096 bytes: one page", 4096, {}, 0, 1 + 1 + 75 + 1 },
         { "4097 bytes: two pages", 4097, {}, 0, 1 + 2 + 75 + 1 },
+        // Byte 0 fails only with 1; the other bytes, but the base address, are nobody's.
+        { "success status 02", 4097, succeedingWith(0x02, 0x00), 0, 1 + 2 + 75 + 1 },
+        { "success status FF, unread bytes FF", 4097, succeedingWith(0xFF, char(0xFF)), 0, 1 + 2 + 75 + 1 },
+        { "success status 7F, unread bytes 03", 364, succeedingWith(0x7F, 0x03), 0, 1 + 1 + 7 + 1 },
+        { "failure code at the base address", 364, failing(0x01, 1), OtaErrorCode::ResponseFailed, 1 },
         { "failure code at the second erase", 4097, failing(0x03, 2), OtaErrorCode::ResponseFailed, 3 },
-        { "failure code at the third write", 364, failing(0x05, 3), OtaErrorCode::ResponseFailed, 5 },
+        { "failure code at the third write, unread bytes 05", 364, failingWithFill(0x05, 3, 0x05),
+            OtaErrorCode::ResponseFailed, 5 },
         { "failure code at reboot", 364, failing(0x09, 1), OtaErrorCode::ResponseFailed, 1 + 1 + 7 + 1 },
         { "base-address answer of 4 bytes", 364, answeringBase(kBase, 4), OtaErrorCode::ResponseTimedOut, 1 },
         { "base whose image passes 2^32", 364, answeringBase(0xFFFFFF00), OtaErrorCode::ResponseFailed, 1 },
@@ -215,14 +237,24 @@ TEST(FirmwareUpdateEngine, DeviceBehaviourDecidesTheOutcomeAndNothingFollowsTheE
     }
 }
 
-// An answer that does not acknowledge the frame in flight, handed to the engine between the
-// device's own answers.
+// When an answer that is not the device's own reaches the engine.
+enum class StrayMoment {
+    FrameInFlight, // the device's answers delivered first; the next frame waits for its answer
+    BeforeTheFirstFrame, // the update started, its first frame not yet written
+    RightAfterAnAnswer, // a second answer before the frame the first one called for is written
+    EarlierRunLate, // the update starts again, and the earlier run's answer comes before its first frame
+    AfterTheEnd, // the update completed
+};
+
+// An answer handed to the engine besides the device's own. An answer names neither the
+// command nor the address it answers: the engine takes the first long enough answer after
+// a frame has left, and drops every other.
 struct StrayAnswerCase {
     const char *name;
-    int answeredBefore; // the device's answers delivered first; frame answeredBefore + 1 is in flight
+    StrayMoment moment;
+    int answeredBefore; // the device's answers delivered first
     QList<QByteArray> strays;
-    bool fails; // a failure status for the frame in flight ends the update
-    bool restartFirst = false; // the update starts again, and the earlier run's answer comes late
+    bool fails = false; // a failure status for the frame in flight ends the update
 };
 
 // One case of the table below; an assertion ends only its own case.
@@ -231,27 +263,50 @@ void expectStrayAnswerDropped(const StrayAnswerCase &test)
     testsupport::StdoutCapture log;
     EngineOverScriptedLoader harness;
     const QByteArray image = markedImage(4097);
-    harness.start(image);
+    const auto handStrays = [&] {
+        for (const QByteArray &stray : test.strays)
+            harness.engine._handleCharacteristicResponseData(stray);
+    };
+    if (test.moment == StrayMoment::BeforeTheFirstFrame) {
+        harness.engine.setBinData(image);
+        harness.engine.startUpdateOTA(OTAManagerTest::Usb);
+        handStrays();
+        harness.settle();
+        ASSERT_EQ(harness.device.frameCount(), 1);
+    } else {
+        harness.start(image);
+    }
     for (int answered = 0; answered < test.answeredBefore; ++answered)
         ASSERT_TRUE(harness.deliverNextAnswer());
     harness.settle();
-    if (test.restartFirst) {
-        const qsizetype earlier = harness.device.frameCount();
-        harness.engine.startUpdateOTA(OTAManagerTest::Usb);
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return harness.device.frameCount() > earlier; }));
-        ASSERT_EQ(harness.heldAnswers(), 2) << "the earlier run's answer waits before the new one";
+    if (test.moment == StrayMoment::AfterTheEnd) {
+        harness.answerUntil();
+        ASSERT_EQ(harness.observer.completions, 1);
     }
     const quint32 status = harness.engine.otaStatus();
     const qsizetype sent = harness.device.frameCount();
-    if (test.restartFirst)
-        harness.deliverNextAnswer();
-    for (const QByteArray &stray : test.strays)
-        harness.engine._handleCharacteristicResponseData(stray);
-    harness.settle();
+    if (test.moment == StrayMoment::EarlierRunLate) {
+        // The earlier run's answer waits while the new run takes its first step.
+        harness.engine.startUpdateOTA(OTAManagerTest::Usb);
+        ASSERT_EQ(harness.heldAnswers(), 1);
+        ASSERT_TRUE(harness.deliverNextAnswer());
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return harness.device.frameCount() > sent; }));
+    } else if (test.moment == StrayMoment::RightAfterAnAnswer) {
+        // The device's answer calls for the next frame; the stray comes before it is written.
+        const std::optional<QByteArray> answer = harness.takeNextAnswer();
+        ASSERT_TRUE(answer);
+        harness.engine._handleCharacteristicResponseData(*answer);
+        handStrays();
+        harness.settle();
+        ASSERT_EQ(harness.device.frameCount(), sent + 1) << "one frame for the device's answer";
+    } else if (test.moment != StrayMoment::BeforeTheFirstFrame) {
+        handStrays();
+        harness.settle();
+    }
 
-    EXPECT_EQ(harness.device.frameCount(), sent) << "nothing is sent on a stray answer";
-    EXPECT_EQ(harness.engine.otaStatus(), test.fails ? quint32(OTAManagerTest::Failed) : status);
     if (test.fails) {
+        EXPECT_EQ(harness.device.frameCount(), sent) << "nothing is sent on a failure";
+        EXPECT_EQ(harness.engine.otaStatus(), quint32(OTAManagerTest::Failed));
         ASSERT_EQ(harness.observer.errors.size(), 1);
         EXPECT_EQ(harness.observer.errors[0].code, OtaErrorCode::ResponseFailed);
         harness.answerUntil();
@@ -259,6 +314,17 @@ void expectStrayAnswerDropped(const StrayAnswerCase &test)
         return;
     }
     EXPECT_TRUE(log.text().contains(QStringLiteral("丢弃"))) << "a dropped answer leaves a log line";
+    if (test.moment == StrayMoment::AfterTheEnd) {
+        EXPECT_EQ(harness.device.frameCount(), sent) << "nothing follows the end";
+        EXPECT_EQ(harness.engine.otaStatus(), status);
+        EXPECT_EQ(harness.observer.completions, 1);
+        EXPECT_TRUE(harness.observer.errors.isEmpty());
+        return;
+    }
+    if (test.moment == StrayMoment::FrameInFlight) {
+        EXPECT_EQ(harness.device.frameCount(), sent) << "nothing is sent on a stray answer";
+        EXPECT_EQ(harness.engine.otaStatus(), status);
+    }
 
     // The device's own answers still carry the update to its end, at the right pages.
     harness.answerUntil();
@@ -270,23 +336,32 @@ void expectStrayAnswerDropped(const StrayAnswerCase &test)
     expectWellFormed(harness.device.frames(), kBase, image.size());
 }
 
-TEST(FirmwareUpdateEngine, OnlyTheAnswerToTheFrameInFlightMovesTheUpdateOn)
+TEST(FirmwareUpdateEngine, OnlyOneAnswerAfterEachFrameMovesTheUpdateOn)
 {
     // A 4097-byte image: base address, erases at kBase and kBase + 4096, 75 writes, reboot.
+    using enum StrayMoment;
+    const QByteArray success = ScriptedFlashDevice::answer(0x00);
+    const QByteArray failure = ScriptedFlashDevice::answer(0x01);
     const StrayAnswerCase cases[] = {
-        { "no bytes", 0, { QByteArray() }, false },
-        { "one byte", 0, { QByteArray(1, '\0') }, false },
-        { "seven bytes of a base-address answer", 0, { ScriptedFlashDevice::answer(0, 0x01, kBase).left(7) }, false },
-        { "a stray answer before the base address", 0, { QByteArray(8, '\0') }, false },
-        { "status 02 to the base-address frame", 0, { ScriptedFlashDevice::answer(0x02, 0x01, kBase) }, true },
-        { "status 7F to an erase", 1, { ScriptedFlashDevice::answer(0x7F, 0x03, kBase) }, true },
-        { "status FF to a write", 3, { ScriptedFlashDevice::answer(0xFF, 0x05, kBase) }, true },
-        { "a write's answer while an erase waits", 1, { ScriptedFlashDevice::answer(0, 0x05, kBase) }, false },
-        { "an erase answer for the next page", 1, { ScriptedFlashDevice::answer(0, 0x03, kBase + 4096) }, false },
-        { "the first erase answered twice", 2, { ScriptedFlashDevice::answer(0, 0x03, kBase) }, false },
-        { "an earlier piece's answer", 4, { ScriptedFlashDevice::answer(0, 0x05, kBase) }, false },
-        { "a reboot answer during the transfer", 4, { ScriptedFlashDevice::answer(0, 0x09, 0) }, false },
-        { "a late answer of an earlier run", 1, {}, false, true },
+        { "no bytes", FrameInFlight, 0, { QByteArray() } },
+        { "one byte", FrameInFlight, 0, { QByteArray(1, '\0') } },
+        { "seven bytes of a base-address answer", FrameInFlight, 0,
+            { ScriptedFlashDevice::answer(0x00, 0x10000000).left(7) } },
+        { "seven bytes with the failure status", FrameInFlight, 3, { failure.left(7) } },
+        { "a base address before the first frame leaves", BeforeTheFirstFrame, 0,
+            { ScriptedFlashDevice::answer(0x00, 0x10000000) } },
+        { "a failure before the first frame leaves", BeforeTheFirstFrame, 0, { failure } },
+        { "the base-address frame answered twice", RightAfterAnAnswer, 0,
+            { ScriptedFlashDevice::answer(0x00, 0x10000000) } },
+        { "the first erase answered three times", RightAfterAnAnswer, 1, { success, success } },
+        { "a write answered twice, the second with the failure status", RightAfterAnAnswer, 4, { failure } },
+        { "a late answer of an earlier run, before the new run's first frame leaves", EarlierRunLate, 1, {} },
+        { "an answer after the end", AfterTheEnd, 0, { success } },
+        { "a failure after the end", AfterTheEnd, 0, { failure } },
+        { "status 1 to the base-address frame", FrameInFlight, 0, { ScriptedFlashDevice::answer(0x01, kBase) }, true },
+        { "status 1 to an erase, unread bytes FF", FrameInFlight, 1,
+            { ScriptedFlashDevice::answer(0x01, std::nullopt, char(0xFF)) }, true },
+        { "status 1 to a write, 64 bytes", FrameInFlight, 3, { failure.leftJustified(64, '\0') }, true },
     };
     for (const StrayAnswerCase &test : cases) {
         SCOPED_TRACE(test.name);

@@ -74,7 +74,11 @@ protected:
 
 TEST_F(FirmwareUpdateOverUsb, ImageOfSeveralPagesReachesTheFlashOfTheEmulatedLoader)
 {
-    ScriptedFlashDevice device;
+    // The loader answers with a status byte and, to the base-address frame, the base
+    // address; the other bytes are its own.
+    FlashDeviceScript script;
+    script.unreadFill = 0x5A;
+    ScriptedFlashDevice device(script);
     EmulatedLoaderScript loader(bus, kLoaderNode, device);
     UsbFirmwareUpdate update;
     const QByteArray image = markedImage(10000, 3);

@@ -32,12 +32,12 @@ ScriptedFlashDevice::ScriptedFlashDevice(const FlashDeviceScript &script)
 {
 }
 
-QByteArray ScriptedFlashDevice::answer(quint8 status, quint8 opcode, quint32 field)
+QByteArray ScriptedFlashDevice::answer(quint8 status, std::optional<quint32> baseAddress, char unreadFill)
 {
-    QByteArray bytes(8, '\0');
+    QByteArray bytes(8, unreadFill);
     bytes[0] = char(status);
-    bytes[1] = char(opcode);
-    qToLittleEndian(field, bytes.data() + 4);
+    if (baseAddress)
+        qToLittleEndian(*baseAddress, bytes.data() + 4);
     return bytes;
 }
 
@@ -49,14 +49,13 @@ std::optional<QByteArray> ScriptedFlashDevice::receive(const QByteArray &frame)
         return std::nullopt;
     const quint8 opcode = frame.isEmpty() ? 0 : quint8(frame[0]);
     const int occurrence = ++m_opcodeCounts[opcode];
-    const bool namesAddress = opcode == kEraseOpcode || opcode == kWriteOpcode;
-    const quint32 named = namesAddress ? fieldAt(frame, 3) : 0;
     if (m_script.failOpcode == opcode && occurrence == m_script.failOccurrence)
-        return answer(1, opcode, named);
+        return answer(1, std::nullopt, m_script.unreadFill);
 
     switch (opcode) {
     case kBaseAddressOpcode:
-        return answer(0, opcode, m_script.baseAddress).left(m_script.baseAnswerLength);
+        return answer(m_script.successStatus, m_script.baseAddress, m_script.unreadFill)
+            .left(m_script.baseAnswerLength);
     case kEraseOpcode: {
         const quint32 page = fieldAt(frame, 3);
         m_erasedPages << page;
@@ -85,7 +84,7 @@ std::optional<QByteArray> ScriptedFlashDevice::receive(const QByteArray &frame)
     default:
         break;
     }
-    return answer(0, opcode, named);
+    return answer(m_script.successStatus, std::nullopt, m_script.unreadFill);
 }
 
 QList<QByteArray> ScriptedFlashDevice::frames() const

@@ -15,6 +15,10 @@ namespace testsupport
 // What the scripted device does; by default it answers every frame with success.
 struct FlashDeviceScript {
     quint32 baseAddress = 0x08001000;
+    // The status byte of a success: a loader may use any value but 1.
+    quint8 successStatus = 0x00;
+    // What the device leaves in the bytes nobody reads.
+    char unreadFill = 0x00;
     // The answer to the base-address frame has this many bytes (8 by default).
     int baseAnswerLength = 8;
     // The device answers the nth frame of this operation code (counted from 1) with the
@@ -26,16 +30,18 @@ struct FlashDeviceScript {
 };
 
 // The device side of the firmware update: reads each frame as the firmware would, keeps a
-// model of its flash (erased pages, written bytes) and gives the scripted answer: the
-// status, the frame's operation code and the address the frame named (the base address for
-// the base-address frame). Any thread may hand it frames.
+// model of its flash (erased pages, written bytes) and gives the scripted answer as the
+// loader writes it: 8 bytes, the status in byte 0 and, in the answer to the base-address
+// frame, the base address in bytes 4 to 7; every other byte is the script's fill. Any
+// thread may hand it frames.
 class ScriptedFlashDevice
 {
 public:
     explicit ScriptedFlashDevice(const FlashDeviceScript &script = {});
 
-    // An answer of the loader: status, operation, two unread bytes, the field.
-    static QByteArray answer(quint8 status, quint8 opcode, quint32 field);
+    // An answer of the loader: the status, then the fill, with the base address in bytes 4
+    // to 7 when one is given (the answer to the base-address frame).
+    static QByteArray answer(quint8 status, std::optional<quint32> baseAddress = std::nullopt, char unreadFill = 0x00);
 
     // One frame as it arrived (a 64-byte report from the USB loader); the answer, or none.
     std::optional<QByteArray> receive(const QByteArray &frame);

@@ -169,6 +169,51 @@ TEST_F(ScreenRegionSelectorTest, NoTextNoImageAndFailuresEndInTheirToasts)
     EXPECT_TRUE(neighbours.speechPanel.shown.isEmpty());
 }
 
+TEST_F(ScreenRegionSelectorTest, OnlyTheNewestCapturesRecognitionIsShown)
+{
+    const QJsonObject older = json(R"({"words_result":[{"words":"older"}]})");
+    const QJsonObject newer = json(R"({"words_result":[{"words":"newer"}]})");
+    const HttpError closed(HttpError::Kind::Transport, QStringLiteral("closed"));
+    struct Case {
+        const char *name;
+        bool olderFails;
+        bool olderAnswersFirst;
+    };
+    for (const Case &c :
+        { Case { "older text after the newer", false, false }, Case { "older text before the newer", false, true },
+            Case { "older failure while the newer runs", true, true } }) {
+        SCOPED_TRACE(c.name);
+        neighbours.speechPanel.shown.clear();
+        select({ 100, 100 }, { 300, 200 });
+        selector.operaSelectTag(ScreenshotOperaView::Recognise);
+        select({ 400, 300 }, { 500, 500 });
+        selector.operaSelectTag(ScreenshotOperaView::Recognise);
+        ASSERT_EQ(neighbours.ocr.calls.size(), 2);
+        const testsupport::FakeOcrRequest::Call earlier = neighbours.ocr.calls.takeFirst();
+        const testsupport::FakeOcrRequest::Call later = neighbours.ocr.calls.takeFirst();
+        testsupport::StdoutCapture log;
+
+        const auto answerEarlier = [&] {
+            if (c.olderFails)
+                earlier.failure(closed);
+            else
+                earlier.success(older);
+        };
+        if (c.olderAnswersFirst) {
+            answerEarlier();
+            EXPECT_TRUE(toastShown()) << "the newer recognition still runs";
+            later.success(newer);
+        } else {
+            later.success(newer);
+            answerEarlier();
+        }
+
+        ASSERT_EQ(neighbours.speechPanel.shown.size(), 1);
+        EXPECT_EQ(neighbours.speechPanel.shown[0].second, QStringLiteral("newer\n"));
+        EXPECT_TRUE(log.text().contains(QStringLiteral("The recognition of an earlier capture is dropped")));
+    }
+}
+
 TEST_F(ScreenRegionSelectorTest, AnAnswerAfterTheSelectorWentIsDropped)
 {
     testsupport::FakeOcrRequest::Call call;
