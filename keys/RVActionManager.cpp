@@ -26,15 +26,18 @@ namespace
 constexpr qint32 ApplicationPastes = 1;
 
 // The "translatedText" texts of datas.data.translations, in order, joined without a
-// separator; none when no entry carries a text. Parts of the wrong kind read as absent.
+// separator; an empty list is the empty text. None when there is no list, or no entry
+// carries a text. Parts of the wrong kind read as absent.
 std::optional<QString> translatedText(const QJsonObject &reply)
 {
-    const QJsonArray translations = reply.value(QStringLiteral("datas"))
-                                        .toObject()
-                                        .value(QStringLiteral("data"))
-                                        .toObject()
-                                        .value(QStringLiteral("translations"))
-                                        .toArray();
+    const QJsonValue list = reply.value(QStringLiteral("datas"))
+                                .toObject()
+                                .value(QStringLiteral("data"))
+                                .toObject()
+                                .value(QStringLiteral("translations"));
+    const QJsonArray translations = list.toArray();
+    if (list.isArray() && translations.isEmpty())
+        return QString();
     std::optional<QString> result;
     for (const QJsonValue &entry : translations) {
         const QJsonValue text = entry.toObject().value(QStringLiteral("translatedText"));
@@ -68,7 +71,7 @@ void RVActionManager::copyAndPasteResult(const QString &text, bool isEnter)
         return;
     }
     m_collaborators.pasteboard.clearContents();
-    AppLog("复制的字符串：%s", qUtf8Printable(text));
+    AppLog("复制的字符串：%s", qUtf8Printable(logExcerpt(text)));
     if (!m_collaborators.pasteboard.writeString(text)) {
         AppLog("复制到粘贴板失败！");
         return;

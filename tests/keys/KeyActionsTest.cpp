@@ -206,10 +206,10 @@ TEST_F(KeyActions, TheTranslationIsTheJoinedTextsOrTheRelaysMessage)
         { R"({"resp_code":0,"datas":{"data":{"translations":[7,{"translatedText":3},{"translatedText":"ok"}]}}})", "ok",
             true },
         { R"({"resp_code":"0","datas":{"data":{"translations":[{"translatedText":""}]}}})", "", true },
+        { R"({"resp_code":0,"datas":{"data":{"translations":[]}}})", "", true },
         { R"({"resp_msg":"no code"})", "no code", false },
         // A success without a text is the relay's failure.
         { R"({"resp_code":0,"datas":{"data":{"translations":[{"translatedText":42}]}}})", noText, false },
-        { R"({"resp_code":0,"datas":{"data":{"translations":[]}}})", noText, false },
         { R"({"resp_code":0,"datas":{"data":"none"}})", noText, false },
         { R"({"resp_code":0})", noText, false },
     };
