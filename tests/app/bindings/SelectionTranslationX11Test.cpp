@@ -9,6 +9,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/SessionInputWitness.h"
 #include "tests/support/TestEnvironment.h"
 #include "translate/selection/IconPlacement.h"
 #include "translate/selection/TransSouSuoViewController.h"
@@ -77,6 +78,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pointer.isOpen()) << "needs an X server (DISPLAY)";
+        ASSERT_TRUE(session.isListening()) << "needs RECORD";
         ASSERT_TRUE(relay.listen());
         settings.emplace(QMap<QString, QString> { { "relay/base", QStringLiteral("http://") + relay.hostAndPort() } });
         relay.setReply("POST", RelayPath,
@@ -113,7 +115,20 @@ protected:
     {
         pointer.moveTo(textLeft);
         testsupport::processEventsFor(150);
-        pointer.drag(textLeft, end, 12);
+        dragOutside(textLeft, end, 12);
+    }
+
+    // A left-button drag outside our windows as a user makes it: the pointer moves on only
+    // once the press has reached the session input's listeners, which note that a selection
+    // starts; done once the release has reached them.
+    void dragOutside(QPoint from, QPoint to, int steps)
+    {
+        const int presses = session.count(platform::InputEventType::ButtonDown);
+        const int releases = session.count(platform::InputEventType::ButtonUp);
+        pointer.press(from);
+        ASSERT_TRUE(session.waitForCount(platform::InputEventType::ButtonDown, presses + 1));
+        pointer.moveHeldAndRelease(from, to, steps);
+        ASSERT_TRUE(session.waitForCount(platform::InputEventType::ButtonUp, releases + 1));
         lastDragEvent = translation.clock.elapsed();
     }
 
@@ -125,6 +140,7 @@ protected:
     std::optional<testsupport::ScopedSettings> settings;
     testsupport::X11Pointer pointer;
     platform::X11GlobalInput input { false };
+    testsupport::SessionInputWitness session { input, platform::GlobalInput::Buttons };
     TimedTranslation translation { controller() };
     bool transOpen = true;
     SelectionMonitor monitor { { .input = input,
@@ -184,7 +200,7 @@ TEST_F(SelectionTranslationX11, TheIconHidesWithItsWindowAndANewSelectionLeavesO
     TranslateWindow *first = controller().window();
 
     // Within the first icon's 2.5 s: a shorter selection.
-    pointer.drag(textLeft, QPoint((textLeft.x() + textRight.x()) / 2, textLeft.y()), 8);
+    dragOutside(textLeft, QPoint((textLeft.x() + textRight.x()) / 2, textLeft.y()), 8);
     ASSERT_TRUE(testsupport::processEventsUntil(
         [&] { return controller().window() != first && controller().window()->isVisible(); }, 4000));
     EXPECT_EQ(iconWindows(false), QList<TranslateWindow *> { controller().window() }) << "the window before is closed";
@@ -203,7 +219,7 @@ TEST_F(SelectionTranslationX11, ADragThatSelectsNothingNewShowsNoIcon)
     controller().hidden();
 
     // A drag over an empty part of the desktop: the selection stays what it was.
-    pointer.drag({ 900, 700 }, { 1000, 760 }, 8);
+    dragOutside({ 900, 700 }, { 1000, 760 }, 8);
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return translation.offeredAt.size() == 2; }, 3000));
     testsupport::processEventsFor(1400);
     EXPECT_TRUE(iconWindows(true).isEmpty());

@@ -11,6 +11,7 @@
 #include "tests/home/web/WebViewHarness.h"
 #include "tests/platform/linux/X11Pointer.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/SessionInputWitness.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11KeyRecorder.h"
 #include "translate/selection/TranslateWindow.h"
@@ -152,7 +153,11 @@ TEST_F(ApplicationRootOnX11, AfterThePagesSwitchSelectionTranslationOnADragOffer
     const QPoint textEnd(shown[2].toInt() + 20, shown[3].toInt());
     pointer.moveTo(textLeft);
     testsupport::processEventsFor(150);
-    pointer.drag(textLeft, textEnd, 12);
+    // The monitor notes the press before the selection changes, as with a user's drag.
+    const testsupport::SessionInputWitness session { *platform.globalInput, platform::GlobalInput::Buttons };
+    pointer.press(textLeft);
+    ASSERT_TRUE(session.waitForCount(platform::InputEventType::ButtonDown, 1));
+    pointer.moveHeldAndRelease(textLeft, textEnd, 12);
 
     const TranslateWindowController &controller = TranslateWindowController::shared();
     EXPECT_TRUE(

@@ -383,9 +383,13 @@ TEST_F(PageBridge, TheChannelObjectIsOutOfThePagesReachAndSurvivesItsOtherMember
             + QStringLiteral("new QWebChannel(qt.webChannelTransport, function (channel) {"
                              "  var o = channel.objects.deskloomBridge; o.objectName = 'x'; o.deleteLater();"
                              "  if (o.destroyed) o.destroyed.connect(function () {});"
-                             "  o.CefViewQuery('not json'); o.CefViewQuery('[1]'); o.PlaySound('{}'); });"),
+                             "  o.CefViewQuery('not json'); o.CefViewQuery('[1]'); o.PlaySound('{}');"
+                             "  window.__tampered = true; });"),
         QWebEngineScript::ApplicationWorld);
-    testsupport::processEventsFor(500);
+    // The channel calls the script back only after a round trip to the application.
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        return run(*view, QStringLiteral("window.__tampered === true"), QWebEngineScript::ApplicationWorld).toBool();
+    }));
     EXPECT_TRUE(answered(*view, QStringLiteral("app/userArea")));
 }
 

@@ -81,6 +81,14 @@ protected:
 
     QStringList requests() { return web.run(QStringLiteral("window.__requests")).toStringList(); }
 
+    // Whether the status line of that id shows the text of key.
+    static QString shownStatus(const QString &id, const QString &key)
+    {
+        return QStringLiteral("(function(){var s=document.querySelector('#' + %1 + ' [data-t]');"
+                              "return !!s && s.dataset.t === %2;})()")
+            .arg(quoted(id), quoted(key));
+    }
+
     // Runs the action and waits for the request it should post.
     void expectRequest(const QString &action, const QString &expected)
     {
@@ -89,6 +97,15 @@ protected:
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return requests().contains(expected); }, 5000))
             << "expected " << expected.toStdString()
             << "\nposted: " << requests().join(QLatin1Char('\n')).toStdString();
+    }
+
+    // Whether the voice command list has been asked for since the request and drawn again.
+    static QString commandsReloadedSince(const QString &request)
+    {
+        return QStringLiteral("window.__requests.lastIndexOf('voiceSearch/getKeyWords') > window.__requests.indexOf(%1)"
+                              " && !!document.querySelector('#group-commands .list-item')"
+                              " && !document.querySelector('#command-list .spinner')")
+            .arg(quoted(request));
     }
 
     static QString choose(const QString &selector, const QString &value)
@@ -302,9 +319,7 @@ TEST_F(ShippedPages, SearchAgainEndsInWhatTheApplicationFound)
         patchAnswer(QStringLiteral("device/serialNum"), serial);
         reopen(QStringLiteral("common"), QStringLiteral("/noDevice"), QStringLiteral("#no-device"));
         expectRequest(click("#search-device"), "operation/btnSearchDevice");
-        EXPECT_TRUE(web.waitFor(QStringLiteral("(function(){var s=document.querySelector('#search-status [data-t]');"
-                                               "return !!s && s.dataset.t === %1;})()")
-                                    .arg(quoted(QString::fromUtf8(result)))))
+        EXPECT_TRUE(web.waitFor(shownStatus(QStringLiteral("search-status"), QString::fromUtf8(result))))
             << web.run(QStringLiteral("document.getElementById('search-status').textContent")).toString().toStdString();
         EXPECT_GT(requests().lastIndexOf(QStringLiteral("device/serialNum")),
             requests().indexOf(QStringLiteral("operation/btnSearchDevice")));
@@ -335,7 +350,9 @@ TEST_F(ShippedPages, SettingsControlsPostTheirRequests)
         SCOPED_TRACE(what);
         expectRequest(action, request);
     }
-    EXPECT_TRUE(web.waitFor(QStringLiteral("document.getElementById('diagnosis-status').textContent.length > 0")));
+    // The stub's own answer to the diagnosis comes a moment later: it must be shown before
+    // the pushed warning, or it would replace it.
+    EXPECT_TRUE(web.waitFor(shownStatus(QStringLiteral("diagnosis-status"), QStringLiteral("diag_no_mic"))));
     web.run(QStringLiteral("onDeviceCallback({message:'获取成功',code:0,request:'operation/oneKeyDetect',"
                            "data:JSON.stringify({desc:'',deviceCode:0,deviceError:3})})"));
     EXPECT_EQ(web.run(QStringLiteral("document.querySelector('#diagnosis-status [data-t]').dataset.t")).toString(),
@@ -433,19 +450,21 @@ TEST_F(ShippedPages, DeviceHomeControlsPostTheirRequests)
     }
     EXPECT_TRUE(web.waitFor(QStringLiteral("document.getElementById('file-location').textContent === "
                                            "'/home/user/Chosen File.pdf'")));
-    EXPECT_TRUE(web.waitFor(QStringLiteral("document.querySelector('#group-commands .list-item')")));
+    // The list reloads after the deletion.
+    EXPECT_TRUE(web.waitFor(commandsReloadedSince(QStringLiteral("voiceSearch/deleteKeyWord?id=1700000000"))));
 
     web.run(click("#add-command"));
     web.run(type("#cmd-keyword", "weather"));
     web.run(choose("#cmd-type", "2"));
     web.run(type("#cmd-content", "https://weather.invalid/?city=a&days=3"));
-    expectRequest(click("#dialog-confirm"),
-        "voiceSearch/addKeyWord?keyword=weather&keywordType=2&keywordTypeDesc=网址&content="
-        "https://weather.invalid/?city=a&days=3");
+    const QString addition = QStringLiteral("voiceSearch/addKeyWord?keyword=weather&keywordType=2&keywordTypeDesc=网址&"
+                                            "content=https://weather.invalid/?city=a&days=3");
+    expectRequest(click("#dialog-confirm"), addition);
 
-    // The list reloads after the addition.
-    ASSERT_TRUE(web.waitFor(QStringLiteral(
-        "document.querySelector('#edit-1700000000') && !document.querySelector('.spinner, .dialog-backdrop')")));
+    // The list reloads after the addition; its rows are drawn anew once the answer is in.
+    ASSERT_TRUE(web.waitFor(commandsReloadedSince(addition)
+        + QStringLiteral(
+            " && document.querySelector('#edit-1700000000') && !document.querySelector('.dialog-backdrop')")));
     web.run(click("#edit-1700000000"));
     web.run(type("#cmd-keyword", "diary"));
     expectRequest(click("#dialog-confirm"),

@@ -25,8 +25,19 @@ void X11Pointer::moveTo(QPoint position)
 
 void X11Pointer::drag(QPoint from, QPoint to, int steps)
 {
-    moveTo(from);
+    press(from);
+    moveHeldAndRelease(from, to, steps);
+}
+
+void X11Pointer::press(QPoint position)
+{
+    moveTo(position);
     XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
+    XSync(m_display, False);
+}
+
+void X11Pointer::moveHeldAndRelease(QPoint from, QPoint to, int steps)
+{
     for (int step = 1; step <= steps; ++step)
         XTestFakeMotionEvent(m_display, -1, from.x() + (to.x() - from.x()) * step / steps,
             from.y() + (to.y() - from.y()) * step / steps, CurrentTime);

@@ -21,6 +21,10 @@ public:
     void moveTo(QPoint position);
     // A left-button drag from one point to another, in steps.
     void drag(QPoint from, QPoint to, int steps);
+    // The same drag in two halves, for a test that waits for the press to be seen before
+    // the pointer moves on: the press at the point, then the moves and the release.
+    void press(QPoint position);
+    void moveHeldAndRelease(QPoint from, QPoint to, int steps);
     // A left-button press and release at the point.
     void click(QPoint position);
     // A right-button press and release at the point.

@@ -6,6 +6,7 @@
 #include "platform/linux/X11GlobalInput.h"
 #include "platform/linux/X11KeySynth.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/SessionInputWitness.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/X11KeyRecorder.h"
 #include "tests/translate/region/RegionCaptureNeighbours.h"
@@ -49,6 +50,7 @@ protected:
     {
         ASSERT_TRUE(focused.isOpen()) << "needs an X server (DISPLAY)";
         ASSERT_TRUE(keys.isAvailable()) << "needs XTEST";
+        ASSERT_TRUE(session.isListening()) << "needs RECORD";
         tool.startEventMonitoring();
         ASSERT_TRUE(tool.isMonitoring());
         focused.takeEvents();
@@ -56,11 +58,14 @@ protected:
 
     void TearDown() override { selector.hiden(); }
 
-    // Types the chord, waits until the focused window has what reaches it, and gives the
-    // session input the time to report.
+    // Types the chord, waits until the session input has reported its last release (the
+    // server has then sent the focused window all it gets), and returns what reached it.
     QStringList type(const QStringList &chord, qsizetype reaching)
     {
+        const int released = session.count(platform::InputEventType::KeyUp) + int(chord.size());
         keys.post(press(chord));
+        EXPECT_TRUE(session.waitForCount(platform::InputEventType::KeyUp, released))
+            << "the session input reports every release";
         QList<X11KeyRecorder::KeyEvent> events;
         testsupport::processEventsUntil(
             [&] {
@@ -68,14 +73,13 @@ protected:
                 return events.size() >= reaching;
             },
             3000);
-        testsupport::processEventsFor(150);
-        events << focused.takeEvents();
         return keyNames(events);
     }
 
     X11KeyRecorder focused;
     platform::X11KeySynth keys { QStringLiteral("xcb") };
     platform::X11GlobalInput input { false };
+    testsupport::SessionInputWitness session { input, platform::GlobalInput::Keys };
     platform::LinuxPermissions permissions { false, QDBusConnection(QStringLiteral("deskloom-no-bus")),
         QStringLiteral("/nonexistent") };
     platform::FakeAccessibility accessibility;

@@ -14,6 +14,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/SessionInputWitness.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/translate/window/OtherProgramWindow.h"
@@ -56,6 +57,18 @@ testsupport::CannedReply translated(const char *text, int delayMs = 0)
         delayMs };
 }
 
+// Counts the mouse button releases that reach our own windows.
+struct ReleasesInOurWindows : QObject {
+    ReleasesInOurWindows() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 platform::Services servicesWithSessionInput()
 {
     platform::Services services = platform::makeFakeServices();
@@ -72,6 +85,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pointer.isOpen()) << "needs an X server (DISPLAY)";
+        ASSERT_TRUE(session.isListening()) << "needs RECORD";
         ASSERT_TRUE(relay.listen());
         settings.emplace(QMap<QString, QString> { { "relay/base", QStringLiteral("http://") + relay.hostAndPort() } });
         relay.setReply("POST", RelayPath, translated("Hallo"));
@@ -135,14 +149,22 @@ protected:
     {
         ASSERT_TRUE(other.show(QRect(100, 100, 300, 200))) << "the other program did not show its window";
     }
+    // Clicks there and waits until the click has been taken: by one of our windows, or, over
+    // any other, by the session input that the view watches.
     void clickAt(QPoint position)
     {
+        const int ours = releasesInOurWindows.count;
+        const int elsewhere = session.count(platform::InputEventType::ButtonUp);
         pointer.click(position);
-        testsupport::processEventsFor(300);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] {
+            return releasesInOurWindows.count > ours || session.count(platform::InputEventType::ButtonUp) > elsewhere;
+        }));
     }
     QPoint centreOf(QWidget *widget) const { return widget->mapToGlobal(widget->rect().center()); }
 
     platform::Services platform = servicesWithSessionInput();
+    testsupport::SessionInputWitness session { *platform.globalInput, platform::GlobalInput::Buttons };
+    ReleasesInOurWindows releasesInOurWindows;
     ApplicationRoot root { platform, paths() };
     testsupport::HttpTestServer relay;
     std::optional<testsupport::ScopedSettings> settings;
@@ -213,9 +235,10 @@ TEST_F(TranslateViewControllerX11, TypedTextIsTranslatedThroughTheRelayAndOnlyTh
     relay.setReply("POST", RelayPath, translated("zwei"));
     typeAndReturn(QStringLiteral("two"));
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return shownTranslation() == QStringLiteral("zwei"); }));
-    testsupport::processEventsFor(900);
+    EXPECT_TRUE(testsupport::processEventsUntil([&] {
+        return log.text().contains(QStringLiteral("过滤失效的网络回调 2"));
+    })) << qPrintable(log.text());
     EXPECT_EQ(shownTranslation(), QStringLiteral("zwei")) << "the late reply to the second request is dropped";
-    EXPECT_TRUE(log.text().contains(QStringLiteral("过滤失效的网络回调 2"))) << qPrintable(log.text());
 
     // The target's menu: the same language again sends nothing, another sends the query once.
     PopUpButton *targets = view.toLanguageButton();
