@@ -3,6 +3,7 @@
 #include "base/prefs/LanguageManger.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 #include "base/util/NotificationCenter.h"
 #include "home/bridge/ApplicationManager.h"
 #include "home/bridge/BridgeEndpoint.h"
@@ -73,7 +74,7 @@ void HomeContentView::injectJsCode(const QString &answer, const QString &callBac
         return;
     }
     m_webView->evaluate(QStringLiteral("%1(%2);").arg(callBack, answer), [callBack](const QString &error) {
-        AppLog("error === %s,%s", qUtf8Printable(error), qUtf8Printable(callBack));
+        AppLog("error === %s,%s", qUtf8Printable(logExcerpt(error, 120)), qUtf8Printable(logExcerpt(callBack, 120)));
     });
 }
 
@@ -82,8 +83,9 @@ void HomeContentView::refreshPower()
     const auto mouse = m_neighbours.session.mouseInfoItem();
     const QString power = QString::number(mouse ? mouse->power : 0, 'f', 6);
     const QString script = QStringLiteral("updateBattery(%1);").arg(PageScripts::quoted(power));
-    m_webView->evaluate(script,
-        [script](const QString &error) { AppLog("error === %s,%s", qUtf8Printable(error), qUtf8Printable(script)); });
+    m_webView->evaluate(script, [script](const QString &error) {
+        AppLog("error === %s,%s", qUtf8Printable(logExcerpt(error)), qUtf8Printable(script));
+    });
 }
 
 void HomeContentView::setWebLanguage()
@@ -148,7 +150,7 @@ void HomeContentView::didReceiveScriptMessage(const QString &name, const QString
         if (!self)
             return;
         if (self->m_pageGeneration != generation) {
-            AppLog("Answer for a page that has navigated since, dropped: %s", qUtf8Printable(callBack));
+            AppLog("Answer for a page that has navigated since, dropped: %s", qUtf8Printable(logExcerpt(callBack)));
             return;
         }
         self->injectJsCode(answer, callBack);

@@ -6,6 +6,7 @@
 #include "base/net/UrlRedaction.h"
 #include "base/prefs/NepLocalizedString.h"
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 #include "base/util/SharedInstance.h"
 #include "home/web/PageFileFetch.h"
 #include "platform/FileDialogs.h"
@@ -62,12 +63,18 @@ bool isFetchedScheme(const QUrl &url)
         || ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty());
 }
 
-// For the log: never a query, which may carry a token.
+// For the log: never a query, which may carry a token, nor a data address's content.
 QString shown(const QString &text)
 {
     if (text.startsWith(QLatin1String("data:")))
         return text.left(text.indexOf(QLatin1Char(',')));
     return withoutUrlSecrets(QUrl(text).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+}
+
+// The reason first: the address may be long enough to be cut.
+QString failure(const QString &description, const QString &text)
+{
+    return QStringLiteral("%1: %2").arg(logExcerpt(description, 60), shown(text));
 }
 
 } // namespace
@@ -119,11 +126,11 @@ QString DownloadFileManager::getFileSuffixWithFileName(const QString &fileName, 
     return {};
 }
 
-DownloadFileManager::Start DownloadFileManager::downloadFile(const QString &text)
+DownloadFileManager::Start DownloadFileManager::downloadFile(const QString &text, const QUrl &page)
 {
     const QUrl url(text);
     if (!isFetchedScheme(url)) {
-        AppLog("Not downloaded (only http, https and data addresses): %s", qUtf8Printable(shown(text)));
+        m_refusals.refused(QStringLiteral("Not downloaded (only http, https and data addresses)"), page, shown(text));
         return Start::NotFetched;
     }
     if (m_running)
@@ -136,23 +143,25 @@ DownloadFileManager::Start DownloadFileManager::downloadFile(const QString &text
     QNetworkReply *reply = m_network.get(request);
     new PageFileFetch(reply, HttpLimits::maxDownloadBytes(m_neighbours.settings),
         HttpLimits::downloadTimeoutMs(m_neighbours.settings), HttpLimits::readBufferBytes(m_neighbours.settings),
-        [this, text, running](PageFileFetch::Outcome outcome) mutable {
+        [this, text, page, running](PageFileFetch::Outcome outcome) mutable {
             // Taken out, so the download ends here unless the dialog keeps it.
             std::shared_ptr<Running> held = std::move(running);
             if (const auto *error = std::get_if<HttpError>(&outcome)) {
-                AppLog("Download failed: %s: %s", qUtf8Printable(shown(text)), qUtf8Printable(error->description));
+                m_refusals.refused(QStringLiteral("Download failed"), page, failure(error->description, text));
                 return;
             }
-            offerToSave(std::get<PageFile>(outcome), text, std::move(held));
+            offerToSave(std::get<PageFile>(outcome), text, page, std::move(held));
         });
     return Start::Started;
 }
 
-void DownloadFileManager::offerToSave(const PageFile &file, const QString &text, std::shared_ptr<Running> running)
+void DownloadFileManager::offerToSave(
+    const PageFile &file, const QString &text, const QUrl &page, std::shared_ptr<Running> running)
 {
     const QString suffix = getFileSuffixWithFileName(file.suggestedName, text);
     if (suffix.isEmpty() || suffix == QLatin1String("html")) {
-        AppLog("Not offered for saving (suffix \"%s\"): %s", qUtf8Printable(suffix), qUtf8Printable(shown(text)));
+        m_refusals.refused(QStringLiteral("Not offered for saving (no suffix but html)"), page,
+            QStringLiteral("suffix \"%1\": %2").arg(logExcerpt(suffix, 40), shown(text)));
         return;
     }
     const QString name = file.suggestedName.isEmpty() ? UnnamedFile : file.suggestedName;

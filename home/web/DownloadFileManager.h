@@ -1,5 +1,7 @@
 #pragma once
 
+#include "home/web/RefusalLog.h"
+
 #include <QNetworkAccessManager>
 #include <QString>
 
@@ -20,7 +22,7 @@ class FileDialogs;
 // Files that pages offer: which navigations are downloads, and saving a web or data
 // address's file where the user chooses in a save dialog, a sheet on the main window.
 // Only http, https and data addresses are fetched, one at a time; nothing is reported to
-// the page.
+// the page. What is not saved is logged once per kind and origin of the page offering it.
 class DownloadFileManager
 {
 public:
@@ -50,10 +52,10 @@ public:
     // data address the suffix of its media type; empty when there is none.
     static QString getFileSuffixWithFileName(const QString &fileName, const QString &body);
 
-    // Fetches the file (web address or data address) and, when it arrived whole with a
-    // suffix other than "html", offers it in a save dialog. While one download runs, from
-    // its fetch until its dialog is answered, another is not started.
-    Start downloadFile(const QString &text);
+    // Fetches the file (web address or data address) that the page offers and, when it
+    // arrived whole with a suffix other than "html", offers it in a save dialog. While one
+    // download runs, from its fetch until its dialog is answered, another is not started.
+    Start downloadFile(const QString &text, const QUrl &page);
     bool isDownloading() const { return m_running; }
 
 private:
@@ -61,10 +63,11 @@ private:
     // dialog that goes without an answer ends it too.
     class Running;
 
-    void offerToSave(const PageFile &file, const QString &text, std::shared_ptr<Running> running);
+    void offerToSave(const PageFile &file, const QString &text, const QUrl &page, std::shared_ptr<Running> running);
     void write(const QByteArray &body, const QString &path);
 
     Neighbours m_neighbours;
     QNetworkAccessManager m_network;
     bool m_running = false;
+    RefusalLog m_refusals;
 };

@@ -1,6 +1,7 @@
 #include "home/web/HomeBasePage.h"
 
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 #include "home/web/DownloadFileManager.h"
 #include "home/web/HomeWebContext.h"
 #include "home/web/HomeWebProfile.h"
@@ -28,7 +29,6 @@ HomeBasePage::HomeBasePage(const HomeWebContext &context, QObject *parent)
     setBackgroundColor(Qt::transparent);
     connect(this, &QWebEnginePage::newWindowRequested, this,
         [this](QWebEngineNewWindowRequest &request) { openRequestedWindowHere(request.requestedUrl()); });
-    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_refusals.newPage(); });
     connect(this, &QWebEnginePage::loadFinished, this, [](bool ok) {
         if (!ok)
             AppLog("加载失败");
@@ -51,7 +51,7 @@ bool HomeBasePage::acceptNavigationRequest(const QUrl &url, NavigationType type,
             return false;
         runJavaScript(PageScripts::reportingErrors(PageScripts::readBlob(address)), [](const QVariant &error) {
             if (!error.isNull())
-                AppLog("代码注入失败：%s", qUtf8Printable(error.toString()));
+                AppLog("代码注入失败：%s", qUtf8Printable(logExcerpt(error.toString())));
         });
         return false;
     case NavigationRules::Action::Download:
@@ -89,7 +89,7 @@ bool HomeBasePage::mayDownload(const QUrl &url, NavigationType type, bool isMain
 
 void HomeBasePage::download(const QString &address)
 {
-    if (m_context.downloads.downloadFile(address) == DownloadFileManager::Start::Busy)
+    if (m_context.downloads.downloadFile(address, url()) == DownloadFileManager::Start::Busy)
         m_refusals.refused(QStringLiteral("Download while another runs refused"), url(), address);
 }
 
@@ -128,5 +128,5 @@ QStringList HomeBasePage::chooseFiles(FileSelectionMode mode, const QStringList 
 
 void HomeBasePage::javaScriptAlert(const QUrl &, const QString &message)
 {
-    AppLog("messss--%s", qUtf8Printable(message));
+    AppLog("messss--%s", qUtf8Printable(logExcerpt(message)));
 }

@@ -19,7 +19,7 @@ public:
     // A main-frame navigation for which takeover answers true is not loaded here: the owner
     // has dealt with it.
     void setNavigationTakeover(std::function<bool(const QUrl &)> takeover);
-    // What this page was refused, logged once per kind until the next page loads.
+    // What this page was refused, logged once per kind and origin.
     RefusalLog &refusals() { return m_refusals; }
     // Fetches a file this page offers; one offered while another download runs is refused.
     void download(const QString &address);
