@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class LanguageManger;
 class LocalizedStringTables;
@@ -56,13 +57,21 @@ public:
     // arrived whole with a suffix other than "html", offers it in a save dialog. While one
     // download runs, from its fetch until its dialog is answered, another is not started.
     Start downloadFile(const QString &text, const QUrl &page);
+    // The same for a data address that the page's bridge has read already: its file, or
+    // nothing when it was refused, and its header ("data:" and the media type).
+    Start offerDataFile(const std::optional<QByteArray> &file, const QString &header, const QUrl &page);
     bool isDownloading() const { return m_running; }
+    // The largest file saved, and the longest data address a page may offer for it.
+    qint64 maxBytes() const;
+    qsizetype longestOffer() const;
 
 private:
     // Held by the callbacks of the running download; the last one to go ends it, so a
     // dialog that goes without an answer ends it too.
     class Running;
 
+    void offerLater(const std::optional<QByteArray> &file, const QString &header, const QUrl &page,
+        std::shared_ptr<Running> running);
     void offerToSave(const PageFile &file, const QString &text, const QUrl &page, std::shared_ptr<Running> running);
     void write(const QByteArray &body, const QString &path);
 

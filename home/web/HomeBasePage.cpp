@@ -93,6 +93,12 @@ void HomeBasePage::download(const QString &address)
         m_refusals.refused(QStringLiteral("Download while another runs refused"), url(), address);
 }
 
+void HomeBasePage::downloadDataFile(const std::optional<QByteArray> &file, const QString &header)
+{
+    if (m_context.downloads.offerDataFile(file, header, url()) == DownloadFileManager::Start::Busy)
+        m_refusals.refused(QStringLiteral("Download while another runs refused"), url(), header);
+}
+
 void HomeBasePage::openRequestedWindowHere(const QUrl &url)
 {
     AppLog("createWebViewWithConfiguration");

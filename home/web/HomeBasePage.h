@@ -5,6 +5,7 @@
 #include <QWebEnginePage>
 
 #include <functional>
+#include <optional>
 
 struct HomeWebContext;
 
@@ -23,6 +24,8 @@ public:
     RefusalLog &refusals() { return m_refusals; }
     // Fetches a file this page offers; one offered while another download runs is refused.
     void download(const QString &address);
+    // The same for a data address already read: its file, or nothing when it was refused.
+    void downloadDataFile(const std::optional<QByteArray> &file, const QString &header);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
