@@ -6,6 +6,7 @@
 #include "home/web/HomeWebContext.h"
 #include "home/web/HomeWebProfile.h"
 #include "home/web/NavigationRules.h"
+#include "home/web/OpenedWindowNotes.h"
 #include "home/web/PageClassifier.h"
 #include "home/web/PageScripts.h"
 #include "platform/FileDialogs.h"
@@ -15,8 +16,11 @@
 #include <QPointer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 HomeBasePage::HomeBasePage(const HomeWebContext &context, QObject *parent)
     : QWebEnginePage(&context.profile.profile(), parent)
@@ -27,6 +31,7 @@ HomeBasePage::HomeBasePage(const HomeWebContext &context, QObject *parent)
     settings()->setFontSize(QWebEngineSettings::MinimumFontSize, 0);
     // The page's own background shows through to the view's white.
     setBackgroundColor(Qt::transparent);
+    scripts().insert(OpenedWindowNotes::scripts());
     connect(this, &QWebEnginePage::newWindowRequested, this,
         [this](QWebEngineNewWindowRequest &request) { openRequestedWindowHere(request.requestedUrl()); });
     connect(this, &QWebEnginePage::loadFinished, this, [](bool ok) {
@@ -44,10 +49,31 @@ bool HomeBasePage::acceptNavigationRequest(const QUrl &url, NavigationType type,
 {
     if (isMainFrame && m_takeover && m_takeover(url))
         return false;
+    return judge(url, askingFor(url, type, isMainFrame));
+}
+
+HomeBasePage::Asking HomeBasePage::askingFor(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    if (!isMainFrame)
+        return { this->url(), false };
+    if (type == NavigationTypeRedirect)
+        return m_mainFrameAsking;
+    // The application's own load of a tab asks for itself, unless it was made for a new
+    // window; any other navigation is the shown page's.
+    if (type == NavigationTypeTyped)
+        m_mainFrameAsking = m_windowLoad && m_windowLoad->url == url ? m_windowLoad->asking : Asking { url, true };
+    else
+        m_mainFrameAsking = { this->url(), true };
+    m_windowLoad.reset();
+    return m_mainFrameAsking;
+}
+
+bool HomeBasePage::judge(const QUrl &url, const Asking &asking)
+{
     const QString address = url.toString(QUrl::FullyEncoded);
     switch (m_context.rules.decide(address)) {
     case NavigationRules::Action::ReadBlob:
-        if (!mayDownload(url, type, isMainFrame))
+        if (!mayDownload(address, asking))
             return false;
         runJavaScript(PageScripts::reportingErrors(PageScripts::readBlob(address)), [](const QVariant &error) {
             if (!error.isNull())
@@ -55,7 +81,7 @@ bool HomeBasePage::acceptNavigationRequest(const QUrl &url, NavigationType type,
         });
         return false;
     case NavigationRules::Action::Download:
-        if (mayDownload(url, type, isMainFrame)) {
+        if (mayDownload(address, asking)) {
             AppLog("download files");
             download(address);
         }
@@ -63,6 +89,9 @@ bool HomeBasePage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     case NavigationRules::Action::Cancel:
         return false;
     case NavigationRules::Action::OpenExternally:
+        // Anyone else's navigation there is an ordinary one.
+        if (!mayOpenInTheBrowser(asking))
+            return true;
         m_context.workspace.openURL(url);
         return false;
     case NavigationRules::Action::Allow:
@@ -71,20 +100,22 @@ bool HomeBasePage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     return true;
 }
 
-bool HomeBasePage::mayDownload(const QUrl &url, NavigationType type, bool isMainFrame)
+bool HomeBasePage::mayDownload(const QString &address, const Asking &asking)
 {
-    // The application's own load of a tab asks for itself; any other navigation is the
-    // shown page's.
-    const QUrl asking = type == NavigationTypeTyped ? url : this->url();
-    if (!isMainFrame) {
-        m_refusals.refused(QStringLiteral("Download from a frame refused"), asking, url.toString());
+    if (!asking.mainFrame) {
+        m_refusals.refused(QStringLiteral("Download from a frame refused"), asking.page, address);
         return false;
     }
-    if (m_context.pages.classify(asking) == PageClassifier::Kind::Foreign) {
-        m_refusals.refused(QStringLiteral("Download of a page that may not ask refused"), asking, url.toString());
+    if (m_context.pages.classify(asking.page) == PageClassifier::Kind::Foreign) {
+        m_refusals.refused(QStringLiteral("Download of a page that may not ask refused"), asking.page, address);
         return false;
     }
     return true;
+}
+
+bool HomeBasePage::mayOpenInTheBrowser(const Asking &asking) const
+{
+    return asking.mainFrame && m_context.pages.classify(asking.page) != PageClassifier::Kind::Foreign;
 }
 
 void HomeBasePage::download(const QString &address)
@@ -102,11 +133,25 @@ void HomeBasePage::downloadDataFile(const std::optional<QByteArray> &file, const
 void HomeBasePage::openRequestedWindowHere(const QUrl &url)
 {
     AppLog("createWebViewWithConfiguration");
-    // Loaded once the engine has finished with the refused window, which could otherwise
-    // stop this navigation.
-    if (!url.isEmpty())
-        QMetaObject::invokeMethod(
-            this, [this, url] { load(url); }, Qt::QueuedConnection);
+    if (url.isEmpty())
+        return;
+    const QUrl page = this->url();
+    // Answered once the engine has finished with the refused window, which could otherwise
+    // stop the load.
+    runJavaScript(
+        OpenedWindowNotes::takeNoted(), QWebEngineScript::ApplicationWorld, [this, url, page](const QVariant &noted) {
+            // No value: the page is going away.
+            if (!noted.isValid())
+                return;
+            const QVariantList addresses = noted.toList();
+            const bool mainFrame = std::any_of(addresses.cbegin(), addresses.cend(),
+                [&url](const QVariant &address) { return QUrl(address.toString()) == url; });
+            const Asking asking { page, mainFrame };
+            if (!judge(url, asking))
+                return;
+            m_windowLoad = WindowLoad { url, asking };
+            load(url);
+        });
 }
 
 QStringList HomeBasePage::chooseFiles(FileSelectionMode mode, const QStringList &, const QStringList &)

@@ -2,6 +2,7 @@
 
 #include "home/web/RefusalLog.h"
 
+#include <QUrl>
 #include <QWebEnginePage>
 
 #include <functional>
@@ -10,8 +11,9 @@
 struct HomeWebContext;
 
 // The page of a web view: applies the navigation rules, keeps new windows in this page,
-// chooses files through the desktop's dialogs and only logs alerts. Downloads start only
-// from the main frame of a page that may ask the application, one at a time.
+// chooses files through the desktop's dialogs and only logs alerts. Downloads and the
+// browser are only for the main frame of a page that may ask the application; downloads
+// run one at a time.
 class HomeBasePage : public QWebEnginePage
 {
 public:
@@ -34,11 +36,32 @@ protected:
     void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
 
 private:
+    // Who asked for a navigation: the page by its main frame's address, and whether its
+    // main frame asked or one of its frames.
+    struct Asking {
+        QUrl page;
+        bool mainFrame = false;
+    };
+
+    // Applies the navigation rules for the one who asked; whether the address may load.
+    bool judge(const QUrl &url, const Asking &asking);
     void openRequestedWindowHere(const QUrl &url);
-    // Whether the navigation may start a download; logs why not.
-    bool mayDownload(const QUrl &url, NavigationType type, bool isMainFrame);
+    // Whether the one who asked may start a download; logs why not.
+    bool mayDownload(const QString &address, const Asking &asking);
+    bool mayOpenInTheBrowser(const Asking &asking) const;
+
+    // A load made for a new-window request, asked for by whoever asked for the window.
+    struct WindowLoad {
+        QUrl url;
+        Asking asking;
+    };
+
+    Asking askingFor(const QUrl &url, NavigationType type, bool isMainFrame);
 
     const HomeWebContext &m_context;
     std::function<bool(const QUrl &)> m_takeover;
     RefusalLog m_refusals;
+    std::optional<WindowLoad> m_windowLoad;
+    // Who asked for the main frame's navigation under way; its redirections are theirs too.
+    Asking m_mainFrameAsking;
 };
