@@ -33,15 +33,19 @@ namespace
 {
 
 // The page of every address of the flooding site. Loaded with "reload=n&of=m" in its query,
-// it posts a request it may not send and loads itself again with the next n, up to m.
+// it posts a request it may not send and, once that was read, loads itself again with the
+// next n, up to m.
 const QByteArray FloodPage = R"(<!doctype html><p>flood</p><script>
 window.got = function () {};
 var reload = /[?&]reload=(\d+)&of=(\d+)/.exec(location.search);
 if (reload) {
   var n = +reload[1], of = +reload[2];
+  window.next = function () {
+    if (n < of) location.replace(location.pathname + '?reload=' + (n + 1) + '&of=' + of);
+    else window.__floodDone = true;
+  };
   window.webkit.messageHandlers.CefViewQuery.postMessage({request: 'app/sendEmail?content=' + n, onSuccess: 'got'});
-  if (n < of) location.replace(location.pathname + '?reload=' + (n + 1) + '&of=' + of);
-  else window.__floodDone = true;
+  window.webkit.messageHandlers.CefViewQuery.postMessage({request: 'app/userArea', onSuccess: 'next'});
 }
 </script>)";
 
@@ -254,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PageFlood,
         FloodCase { "RequestsAnsweredLater",
             "window.webkit.messageHandlers.CefViewQuery.postMessage({request: 'operation/checkUpdate?' + big + i,"
             " onSuccess: 'got'});",
-            3000 },
+            6000 },
         FloodCase { "PushedAddressesWithRefusedRequests",
             "try { history.pushState(null, '', path60k + i); } catch (e) {}"
             "window.webkit.messageHandlers.CefViewQuery.postMessage({request: 'app/sendEmail?content=' + big + i,"
