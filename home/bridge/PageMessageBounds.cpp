@@ -2,25 +2,13 @@
 
 #include "home/web/RefusalLog.h"
 
+#include <QDeadlineTimer>
 #include <QUrl>
-
-namespace
-{
-
-QElapsedTimer started()
-{
-    QElapsedTimer clock;
-    clock.start();
-    return clock;
-}
-
-} // namespace
 
 PageMessageBounds::PageMessageBounds(qsizetype longestOffer)
     // An offer's body is its address as a JSON text, in quotes.
     : m_limits { .request = LongestRequest, .offer = longestOffer + 2, .part = OfferPart }
-    , m_clock(started())
-    , m_budget(MessageBurst, MessagesPerSecond, [this] { return m_clock.elapsed(); })
+    , m_budget(MessageBurst, MessagesPerSecond, [] { return QDeadlineTimer::current().deadline(); })
 {
 }
 

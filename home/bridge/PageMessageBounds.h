@@ -1,9 +1,8 @@
 #pragma once
 
 #include "home/bridge/BridgeShim.h"
-#include "home/bridge/MessageBudget.h"
+#include "home/web/MessageBudget.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 class QUrl;
@@ -32,6 +31,5 @@ public:
 
 private:
     BridgeShim::Limits m_limits;
-    QElapsedTimer m_clock;
     MessageBudget m_budget;
 };

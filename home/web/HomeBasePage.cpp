@@ -12,6 +12,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/Workspace.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QWebEngineNewWindowRequest>
@@ -25,6 +26,7 @@
 HomeBasePage::HomeBasePage(const HomeWebContext &context, QObject *parent)
     : QWebEnginePage(&context.profile.profile(), parent)
     , m_context(context)
+    , m_alertLines(AlertBurst, AlertsPerSecond, [] { return QDeadlineTimer::current().deadline(); })
 {
     settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
@@ -179,5 +181,9 @@ QStringList HomeBasePage::chooseFiles(FileSelectionMode mode, const QStringList 
 
 void HomeBasePage::javaScriptAlert(const QUrl &, const QString &message)
 {
+    if (!m_alertLines.take()) {
+        m_refusals.refused(QStringLiteral("Alert past the number a page may log, not logged"), url(), message);
+        return;
+    }
     AppLog("messss--%s", qUtf8Printable(logExcerpt(message)));
 }

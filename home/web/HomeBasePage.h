@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/web/MessageBudget.h"
 #include "home/web/RefusalLog.h"
 
 #include <QUrl>
@@ -11,7 +12,8 @@
 struct HomeWebContext;
 
 // The page of a web view: applies the navigation rules, keeps new windows in this page,
-// chooses files through the desktop's dialogs and only logs alerts. Downloads and the
+// chooses files through the desktop's dialogs and only logs alerts, a burst and then a few
+// a second. Downloads and the
 // browser are only for the main frame of a page that may ask the application; downloads
 // run one at a time.
 class HomeBasePage : public QWebEnginePage
@@ -24,6 +26,10 @@ public:
     void setNavigationTakeover(std::function<bool(const QUrl &)> takeover);
     // What this page was refused, logged once per kind and origin.
     RefusalLog &refusals() { return m_refusals; }
+    // Alerts logged at once, and then every second.
+    static constexpr int AlertBurst = 50;
+    static constexpr int AlertsPerSecond = 5;
+
     // Fetches a file this page offers; one offered while another download runs is refused.
     void download(const QString &address);
     // The same for a data address already read: its file, or nothing when it was refused.
@@ -61,6 +67,7 @@ private:
     const HomeWebContext &m_context;
     std::function<bool(const QUrl &)> m_takeover;
     RefusalLog m_refusals;
+    MessageBudget m_alertLines;
     std::optional<WindowLoad> m_windowLoad;
     // Who asked for the main frame's navigation under way; its redirections are theirs too.
     Asking m_mainFrameAsking;

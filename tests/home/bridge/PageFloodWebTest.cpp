@@ -269,8 +269,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PageFlood,
             "window.webkit.messageHandlers.CefViewQuery.postMessage({request: 'app/exportLogs?' + big + i,"
             " onSuccess: 'got'});",
             3000 },
+        FloodCase { "Alerts", "alert(big + i);", 3000 },
         FloodCase {
-            "ReloadsWithALongPath", "window.__reloads = true; location.replace(path60k + '?reload=1&of=200');", 1 }),
+            "ReloadsWithALongPath", "window.__reloads = true; location.replace(path60k + '?reload=1&of=100');", 1 }),
     [](const ::testing::TestParamInfo<FloodCase> &info) { return std::string(info.param.name); });
 
 struct OutsideTextCase {

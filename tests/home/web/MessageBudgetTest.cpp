@@ -1,4 +1,4 @@
-#include "home/bridge/MessageBudget.h"
+#include "home/web/MessageBudget.h"
 
 #include <gtest/gtest.h>
 
