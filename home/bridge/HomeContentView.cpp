@@ -197,6 +197,7 @@ void HomeContentView::answerLater(const QString &request, const QString &callBac
             QStringLiteral("Page request while others wait for their answers, not answered"), page.url(), request);
         return;
     }
+    // The callback holds it until the answer has come or was dropped.
     auto waiting = std::make_shared<WaitingAnswer>(m_waitingAnswers);
     QPointer<HomeContentView> self(this);
     const quint64 generation = m_pageGeneration;
