@@ -67,6 +67,23 @@ protected:
             .toUtf8();
     }
 
+    // Shows the site's start page anew. Not by its load's end: a navigation refused just
+    // before ends too, as failed, and may be taken for it.
+    bool start(testsupport::HttpTestServer &site)
+    {
+        QUrl page = site.url(QStringLiteral("/start"));
+        page.setQuery(QStringLiteral("load=%1").arg(++m_loads));
+        web.view().load(page);
+        return testsupport::processEventsUntil(
+            [&] {
+                return web.view().url() == page && !web.view().page()->isLoading()
+                    && web.run(QStringLiteral("typeof addFrame === 'function' && document.readyState === 'complete'"),
+                              2000)
+                           .toBool();
+            },
+            20000);
+    }
+
     QUrl manual() const { return tabSite.url(QStringLiteral("/manual")); }
     int fetches() const { return tabSite.requestsFor(QStringLiteral("/files/large.pdf")); }
     QString viewPath() { return web.view().url().path(); }
@@ -80,6 +97,9 @@ protected:
     testsupport::HttpTestServer otherSite;
     testsupport::WebScene scene { modelWithTab() };
     testsupport::WebViewHarness web { scene };
+
+private:
+    int m_loads = 0;
 };
 
 enum class Asker { MainFrame, FrameOfTheSameSite, FrameOfAnotherSite };
@@ -120,7 +140,7 @@ TEST_F(AskingPage, ANewWindowIsJudgedByThePageAndFrameThatAsked)
     for (const WindowCase &c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::HttpTestServer &page = c.configuredPage ? tabSite : otherSite;
-        ASSERT_TRUE(web.load(page.url(QStringLiteral("/start"))));
+        ASSERT_TRUE(start(page));
         const int fetchesBefore = fetches();
         const qsizetype dialogsBefore = scene.fileDialogs.saveRequests.size();
         const qsizetype openedBefore = scene.workspace.openedUrls.size();
@@ -137,7 +157,10 @@ TEST_F(AskingPage, ANewWindowIsJudgedByThePageAndFrameThatAsked)
             opener.setQuery(QStringLiteral("target=") + QString::fromLatin1(QUrl::toPercentEncoding(target))
                 + QStringLiteral("&x"));
             web.run(QStringLiteral("addFrame(%1)").arg(quoted(opener.toString())));
-            ASSERT_TRUE(web.waitFor(QStringLiteral("window.__framesLoaded === 1")));
+            // A window loaded in the view may replace the page before its frame has loaded.
+            if (c.outcome != Outcome::Loads) {
+                ASSERT_TRUE(web.waitFor(QStringLiteral("window.__framesLoaded === 1")));
+            }
             break;
         }
         }
@@ -196,7 +219,7 @@ TEST_F(AskingPage, TheManualOpensOnlyForItsOwnAddressAskedByTheMainFrame)
     };
     for (const ManualCase &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(web.load((c.configuredPage ? tabSite : otherSite).url(QStringLiteral("/start"))));
+        ASSERT_TRUE(start(c.configuredPage ? tabSite : otherSite));
         const qsizetype openedBefore = scene.workspace.openedUrls.size();
         web.run(QString::fromLatin1(c.action).arg(quoted(manual().toString())));
         if (c.opened) {
