@@ -2,6 +2,7 @@
 
 #include "base/prefs/LanguageManger.h"
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 #include "base/util/SharedInstance.h"
 #include "device/config/MKeyManager.h"
 #include "home/bridge/BridgeRouter.h"
@@ -24,7 +25,7 @@ ApplicationManager::ApplicationManager(const Neighbours &neighbours)
 QString ApplicationManager::getCustomPortContentWith(const QString &request) const
 {
     const QJsonValue data = RequestDispatch::synchronousData(m_neighbours.router, request);
-    AppLog("requestUrl == %s", qUtf8Printable(request));
+    AppLog("requestUrl == %s", qUtf8Printable(logExcerpt(request)));
     return envelope(data, request);
 }
 

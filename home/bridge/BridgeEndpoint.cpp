@@ -15,3 +15,18 @@ void BridgeEndpoint::PlaySound(const QString &bodyJson)
 {
     m_receiver(QStringLiteral("PlaySound"), bodyJson);
 }
+
+void BridgeEndpoint::OfferPart(const QString &part)
+{
+    m_receiver(QStringLiteral("OfferPart"), part);
+}
+
+void BridgeEndpoint::OfferEnd(const QString &part)
+{
+    m_receiver(QStringLiteral("OfferEnd"), part);
+}
+
+void BridgeEndpoint::Dropped(const QString &reason)
+{
+    m_receiver(QStringLiteral("Dropped"), reason);
+}

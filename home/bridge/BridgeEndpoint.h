@@ -5,8 +5,9 @@
 
 #include <functional>
 
-// The one object a page container publishes on its web channel: the two entry points and
-// nothing else of its own. Bodies arrive as JSON text.
+// The one object a page container publishes on its web channel: the two entry points, the
+// parts of a long file offer, and the notice of the page's script that it dropped messages;
+// nothing else of its own. Bodies arrive as JSON text, the parts of an offer as plain text.
 class BridgeEndpoint : public QObject
 {
     Q_OBJECT
@@ -18,6 +19,9 @@ public:
 
     Q_INVOKABLE void CefViewQuery(const QString &bodyJson);
     Q_INVOKABLE void PlaySound(const QString &bodyJson);
+    Q_INVOKABLE void OfferPart(const QString &part);
+    Q_INVOKABLE void OfferEnd(const QString &part);
+    Q_INVOKABLE void Dropped(const QString &reason);
 
 private:
     Receiver m_receiver;

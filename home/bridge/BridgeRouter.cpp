@@ -1,13 +1,14 @@
 #include "home/bridge/BridgeRouter.h"
 
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 
 namespace
 {
 
 BridgeReply errorReply(BridgeReply::Status status, const QString &error)
 {
-    AppLog("Page request not answered: %s", qPrintable(error));
+    AppLog("Page request not answered: %s", qUtf8Printable(logExcerpt(error)));
     return { status, QJsonValue(), error };
 }
 

@@ -43,37 +43,85 @@ QString pageWorldSource()
         .arg(QLatin1String(MessageEvent));
 }
 
-QString applicationWorldSource()
+// The messages go one after the other, and only a few at a time: the next when the
+// application has read an earlier one. A file offer longer than a part goes as its address
+// in parts, one after the other. A page that posts faster, or posts more than a body may
+// hold, loses the rest here, in its own process, and the application is told once.
+QString applicationWorldSource(const Limits &limits)
 {
     return QStringLiteral(R"JS((function () {
 %1
-  var queue = [];
-  var bridge = null;
-  function send(message) {
-    if (message.name === 'CefViewQuery') bridge.CefViewQuery(message.body);
-    else if (message.name === 'PlaySound') bridge.PlaySound(message.body);
+  var longest = { CefViewQuery: %4, PlaySound: %5 }, partCharacters = %6;
+  var mostHeld = %7, mostHeldCharacters = %8, mostSent = %9, mostSentCharacters = %10;
+  var queue = [], queuedCharacters = 0, sent = 0, sentCharacters = 0;
+  var bridge = null, told = {};
+  function tell(reason) {
+    if (!bridge || told[reason]) return;
+    told[reason] = true;
+    bridge.Dropped(reason);
+  }
+  function nextSize() {
+    var message = queue[0];
+    return message.text === undefined ? message.body.length
+                                      : Math.min(partCharacters, message.text.length - message.at);
+  }
+  function pump() {
+    while (bridge && queue.length
+           && (sent === 0 || (sent < mostSent && sentCharacters + nextSize() <= mostSentCharacters))) {
+      var message = queue[0], method = message.name, body = message.body;
+      if (message.text !== undefined) {
+        body = message.text.slice(message.at, message.at + partCharacters);
+        message.at += body.length;
+        method = message.at < message.text.length ? 'OfferPart' : 'OfferEnd';
+      }
+      if (message.text === undefined || method === 'OfferEnd') {
+        queue.shift();
+        queuedCharacters -= message.body.length;
+      }
+      var size = body.length;
+      ++sent;
+      sentCharacters += size;
+      bridge[method](body, function () { --sent; sentCharacters -= size; pump(); });
+    }
   }
   document.addEventListener('%2', function (event) {
     if (typeof event.detail !== 'string') return;
     var message;
     try { message = JSON.parse(event.detail); } catch (e) { return; }
-    if (!message || typeof message.body !== 'string') return;
-    if (bridge) send(message); else queue.push(message);
+    if (!message || typeof message.body !== 'string' || !longest.hasOwnProperty(message.name)) return;
+    var size = message.body.length;
+    if (size > longest[message.name]) { tell('too long'); return; }
+    var held = queue.length + sent;
+    if (held >= mostHeld || (held > 0 && queuedCharacters + sentCharacters + size > mostHeldCharacters)) {
+      tell('too many');
+      return;
+    }
+    if (message.name === 'PlaySound' && size > partCharacters) {
+      var address = JSON.parse(message.body);
+      if (typeof address === 'string' && /^data:/i.test(address)) message.text = address, message.at = 0;
+    }
+    queue.push(message);
+    queuedCharacters += size;
+    pump();
   });
   new QWebChannel(qt.webChannelTransport, function (channel) {
     bridge = channel.objects.%3;
-    queue.splice(0).forEach(send);
+    pump();
   });
 })();)JS")
-        .arg(webChannelSource(), QLatin1String(MessageEvent), QLatin1String(ObjectName));
+        .arg(webChannelSource(), QLatin1String(MessageEvent), QLatin1String(ObjectName),
+            QString::number(limits.request), QString::number(limits.offer), QString::number(limits.part),
+            QString::number(MostHeld), QString::number(MostHeldCharacters), QString::number(MostSent),
+            QString::number(MostSentCharacters));
 }
 
 } // namespace
 
-QList<QWebEngineScript> scripts()
+QList<QWebEngineScript> scripts(const Limits &limits)
 {
     return {
-        script(QStringLiteral("deskloom-bridge-channel"), applicationWorldSource(), QWebEngineScript::ApplicationWorld),
+        script(QStringLiteral("deskloom-bridge-channel"), applicationWorldSource(limits),
+            QWebEngineScript::ApplicationWorld),
         script(QStringLiteral("deskloom-bridge-handlers"), pageWorldSource(), QWebEngineScript::MainWorld),
     };
 }

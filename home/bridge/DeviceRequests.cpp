@@ -3,6 +3,7 @@
 #include "base/session/RVUserInfoData.h"
 #include "base/storage/UserDefaults.h"
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 #include "base/util/NumberText.h"
 #include "device/config/CloudImageSource.h"
 #include "device/config/DeviceConfigManger.h"
@@ -89,7 +90,7 @@ QJsonObject DeviceRequests::getHardwareSetting(const QString &request)
             dpi = *level;
             dpiIndex = dpiTable.getIndexWithDpiString(dpi);
             if (dpiIndex == DpiManger::NotFound)
-                AppLog("DPI \"%s\" is none of the mouse's levels; nothing is sent", qUtf8Printable(dpi));
+                AppLog("DPI \"%s\" is none of the mouse's levels; nothing is sent", qUtf8Printable(logExcerpt(dpi)));
             else
                 dpiTable.setDpiNumByIndex(dpiIndex);
         }
@@ -142,7 +143,7 @@ QJsonObject DeviceRequests::getImage(const QString &request) const
     for (const QString &name : wanted->split(QLatin1Char(','))) {
         // A page names pictures of the list only: nothing else is ever read for it.
         if (!listed.contains(name)) {
-            AppLog("Picture \"%s\" is not in the image list; skipped", qUtf8Printable(name));
+            AppLog("Picture \"%s\" is not in the image list; skipped", qUtf8Printable(logExcerpt(name)));
             continue;
         }
         QString data;

@@ -7,7 +7,9 @@
 #include "base/prefs/NepLocalizedString.h"
 #include "base/storage/SaveFileCommit.h"
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 #include "base/util/SharedInstance.h"
+#include "home/web/DataAddress.h"
 #include "home/web/PageFileFetch.h"
 #include "platform/FileDialogs.h"
 #include "ui/MainWindowAccess.h"
@@ -15,6 +17,7 @@
 
 #include <QNetworkReply>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <array>
 #include <utility>
@@ -56,19 +59,24 @@ bool endsWithDownloadSuffix(const QString &text)
     return false;
 }
 
-bool isFetchedScheme(const QUrl &url)
+bool isWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme();
-    return scheme == QLatin1String("data")
-        || ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty());
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
 
-// For the log: never a query, which may carry a token.
+// For the log: never a query, which may carry a token, nor a data address's content.
 QString shown(const QString &text)
 {
-    if (text.startsWith(QLatin1String("data:")))
+    if (DataAddressReader::isDataAddress(text))
         return text.left(text.indexOf(QLatin1Char(',')));
     return withoutUrlSecrets(QUrl(text).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+}
+
+// The reason first: the address may be long enough to be cut.
+QString failure(const QString &description, const QString &text)
+{
+    return QStringLiteral("%1: %2").arg(logExcerpt(description, 60), shown(text));
 }
 
 } // namespace
@@ -120,40 +128,81 @@ QString DownloadFileManager::getFileSuffixWithFileName(const QString &fileName, 
     return {};
 }
 
-DownloadFileManager::Start DownloadFileManager::downloadFile(const QString &text)
+DownloadFileManager::Start DownloadFileManager::downloadFile(const QString &text, const QUrl &page)
 {
-    const QUrl url(text);
-    if (!isFetchedScheme(url)) {
-        AppLog("Not downloaded (only http, https and data addresses): %s", qUtf8Printable(shown(text)));
+    const bool data = DataAddressReader::isDataAddress(text);
+    if (!data && !isWebAddress(QUrl(text))) {
+        m_refusals.refused(QStringLiteral("Not downloaded (only http, https and data addresses)"), page, shown(text));
         return Start::NotFetched;
     }
     if (m_running)
         return Start::Busy;
     auto running = std::make_shared<Running>(m_running);
-    QNetworkRequest request(url);
+    if (data) {
+        const std::optional<QByteArray> file = DataAddressReader::decode(text, maxBytes());
+        offerLater(file, shown(text), page, std::move(running));
+        return Start::Started;
+    }
+    QNetworkRequest request { QUrl(text) };
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setSslConfiguration(TlsTrust::configuration(m_neighbours.settings));
     GuardedReply::boundReadAhead(request);
     QNetworkReply *reply = m_network.get(request);
-    new PageFileFetch(reply, HttpLimits::maxDownloadBytes(m_neighbours.settings),
-        HttpLimits::downloadTimeoutMs(m_neighbours.settings), HttpLimits::readBufferBytes(m_neighbours.settings),
-        [this, text, running](PageFileFetch::Outcome outcome) mutable {
+    new PageFileFetch(reply, maxBytes(), HttpLimits::downloadTimeoutMs(m_neighbours.settings),
+        HttpLimits::readBufferBytes(m_neighbours.settings),
+        [this, text, page, running](PageFileFetch::Outcome outcome) mutable {
             // Taken out, so the download ends here unless the dialog keeps it.
             std::shared_ptr<Running> held = std::move(running);
             if (const auto *error = std::get_if<HttpError>(&outcome)) {
-                AppLog("Download failed: %s: %s", qUtf8Printable(shown(text)), qUtf8Printable(error->description));
+                m_refusals.refused(QStringLiteral("Download failed"), page, failure(error->description, text));
                 return;
             }
-            offerToSave(std::get<PageFile>(outcome), text, std::move(held));
+            offerToSave(std::get<PageFile>(outcome), text, page, std::move(held));
         });
     return Start::Started;
 }
 
-void DownloadFileManager::offerToSave(const PageFile &file, const QString &text, std::shared_ptr<Running> running)
+DownloadFileManager::Start DownloadFileManager::offerDataFile(
+    const std::optional<QByteArray> &file, const QString &header, const QUrl &page)
+{
+    if (m_running)
+        return Start::Busy;
+    offerLater(file, header, page, std::make_shared<Running>(m_running));
+    return Start::Started;
+}
+
+void DownloadFileManager::offerLater(
+    const std::optional<QByteArray> &file, const QString &header, const QUrl &page, std::shared_ptr<Running> running)
+{
+    // Answered later, as a fetched file is.
+    QTimer::singleShot(0, &m_network, [this, file, header, page, running]() mutable {
+        std::shared_ptr<Running> held = std::move(running);
+        if (!file) {
+            m_refusals.refused(
+                QStringLiteral("Download failed"), page, failure(QStringLiteral("The file is too large"), header));
+            return;
+        }
+        offerToSave(PageFile { *file, QString() }, header, page, std::move(held));
+    });
+}
+
+qint64 DownloadFileManager::maxBytes() const
+{
+    return HttpLimits::maxDownloadBytes(m_neighbours.settings);
+}
+
+qsizetype DownloadFileManager::longestOffer() const
+{
+    return DataAddressReader::longestFor(maxBytes());
+}
+
+void DownloadFileManager::offerToSave(
+    const PageFile &file, const QString &text, const QUrl &page, std::shared_ptr<Running> running)
 {
     const QString suffix = getFileSuffixWithFileName(file.suggestedName, text);
     if (suffix.isEmpty() || suffix == QLatin1String("html")) {
-        AppLog("Not offered for saving (suffix \"%s\"): %s", qUtf8Printable(suffix), qUtf8Printable(shown(text)));
+        m_refusals.refused(QStringLiteral("Not offered for saving (no suffix but html)"), page,
+            QStringLiteral("suffix \"%1\": %2").arg(logExcerpt(suffix, 40), shown(text)));
         return;
     }
     const QString name = file.suggestedName.isEmpty() ? UnnamedFile : file.suggestedName;

@@ -3,6 +3,7 @@
 #include "base/prefs/LanguageManger.h"
 #include "base/session/RVUserInfoData.h"
 #include "base/util/AppLog.h"
+#include "base/util/LogExcerpt.h"
 #include "home/web/HomeBasePage.h"
 #include "home/web/HomeWebContext.h"
 #include "home/web/PageClassifier.h"
@@ -50,7 +51,8 @@ HomeBaseWebView::HomeBaseWebView(const HomeWebContext &context, QWidget *parent)
     connect(m_page, &QWebEnginePage::loadFinished, m_loadDeadline, &QTimer::stop);
     // The web engine has no time-out of its own.
     connect(m_loadDeadline, &QTimer::timeout, this, [this] {
-        AppLog("Page load timed out: %s", qUtf8Printable(m_page->requestedUrl().toDisplayString(QUrl::RemoveQuery)));
+        AppLog("Page load timed out: %s",
+            qUtf8Printable(logExcerpt(m_page->requestedUrl().toDisplayString(QUrl::RemoveQuery))));
         m_page->triggerAction(QWebEnginePage::Stop);
     });
 }
@@ -78,11 +80,11 @@ void HomeBaseWebView::injectAfterLoad()
     if (url.scheme() == QLatin1String("file")) {
         const QString script = PageScripts::setLang(m_context.language.readWebLanguageCode());
         evaluate(script, [script](const QString &error) {
-            AppLog("error === %s,%s", qUtf8Printable(error), qUtf8Printable(script));
+            AppLog("error === %s,%s", qUtf8Printable(logExcerpt(error)), qUtf8Printable(script));
         });
     }
     if (m_context.pages.receivesToken(url)) {
         evaluate(PageScripts::storeToken(m_context.session.userToken()),
-            [](const QString &error) { AppLog("Error: %s", qUtf8Printable(error)); });
+            [](const QString &error) { AppLog("Error: %s", qUtf8Printable(logExcerpt(error))); });
     }
 }

@@ -4,6 +4,8 @@
 #include "device/config/DeviceConfigManger.h"
 #include "home/web/DownloadFileManager.h"
 
+#include <QUrl>
+
 namespace
 {
 
@@ -11,6 +13,17 @@ namespace
 bool containsNonEmpty(const QString &address, const QString &part)
 {
     return !part.isEmpty() && address.contains(part);
+}
+
+// The page's own address, wherever in it the fragment points; an address that merely
+// mentions it, in its query for one, is another page.
+bool isAddressOf(const QString &address, const QString &page)
+{
+    if (page.isEmpty())
+        return false;
+    const qsizetype fragment = address.indexOf(QLatin1Char('#'));
+    return QStringView(address).left(fragment < 0 ? address.size() : fragment)
+        == QUrl(page).adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
 }
 
 } // namespace
@@ -29,7 +42,7 @@ NavigationRules::Action NavigationRules::decide(const QString &address) const
         return Action::Download;
     if (address == QLatin1String("about:blank"))
         return Action::Cancel;
-    if (containsNonEmpty(address, m_config.getUserManualUrl())
+    if (isAddressOf(address, m_config.getUserManualUrl())
         || containsNonEmpty(address, m_settings.value(QStringLiteral("web/vendorDomain"))))
         return Action::OpenExternally;
     return Action::Allow;

@@ -5,10 +5,11 @@
 class DeviceConfigManger;
 class ServiceSettings;
 
-// What the web view does with a navigation, by its address; the first rule that matches
-// decides. Blob addresses are read by the page and saved; file addresses are downloaded;
-// an empty frame is refused; the user manual and the platform vendor's site open in the
-// browser; everything else loads.
+// What the web view does with a navigation, by its fully encoded address; the first rule
+// that matches decides. Blob addresses are read by the page and saved; file addresses are
+// downloaded; an empty frame is refused; the user manual's own address and the platform
+// vendor's site open in the browser; everything else loads. Who may have a download or the
+// browser is the page's to judge.
 class NavigationRules
 {
 public:

@@ -23,15 +23,10 @@ PageFileFetch::PageFileFetch(
 {
 }
 
-bool PageFileFetch::isDataAddress() const
-{
-    return m_reply->url().scheme() == QLatin1String("data");
-}
-
 void PageFileFetch::checkHeaders()
 {
     const int code = status();
-    if (isDataAddress() || code == 0 || isRedirect(code))
+    if (code == 0 || isRedirect(code))
         return;
     if (!isSuccess(code)) {
         abortWith(statusError(code));
@@ -73,18 +68,15 @@ PageFileFetch::Outcome PageFileFetch::judgeFinished() const
     if (m_reply->error() == QNetworkReply::OperationCanceledError)
         return HttpError(HttpError::Kind::Cancelled, QStringLiteral("The download was cancelled"));
     const int code = status();
-    if (!isDataAddress() && code != 0 && !isSuccess(code))
+    if (code != 0 && !isSuccess(code))
         return statusError(code);
-    if (m_reply->error() != QNetworkReply::NoError || (!isDataAddress() && !isSuccess(code)))
+    if (m_reply->error() != QNetworkReply::NoError || !isSuccess(code))
         return HttpError(HttpError::Kind::Transport, withoutUrlSecrets(m_reply->errorString()));
     return PageFile { m_body, suggestedName() };
 }
 
 QString PageFileFetch::suggestedName() const
 {
-    // A data address names no file: its path is the content itself.
-    if (isDataAddress())
-        return {};
     const QString offered = DownloadFileName::fromContentDisposition(m_reply->rawHeader("Content-Disposition"));
     const QString name = DownloadFileName::safeBaseName(QUrl::fromPercentEncoding(offered.toUtf8()));
     return name.isEmpty() ? DownloadFileName::safeBaseName(m_reply->url().fileName()) : name;

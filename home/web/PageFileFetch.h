@@ -16,7 +16,7 @@ struct PageFile {
     QString suggestedName; // a safe base name with its percent escapes decoded; may be empty
 };
 
-// One running fetch of a page's file; it lives as a child of the reply and hands its one
+// One running fetch of a page's file from a web address; it lives as a child of the reply and hands its one
 // outcome to done. It fails at its deadline and once the body passes the size limit.
 class PageFileFetch : public GuardedReply
 {
@@ -32,7 +32,6 @@ private:
     void finish() override;
     void abortWith(const HttpError &error) override;
     Outcome judgeFinished() const;
-    bool isDataAddress() const;
     QString suggestedName() const;
 
     qint64 m_maxBytes;

@@ -8,6 +8,7 @@
 #include "base/util/AppLog.h"
 #include "base/util/DateTimeText.h"
 #include "base/util/JsonFields.h"
+#include "base/util/LogExcerpt.h"
 #include "base/util/NotificationCenter.h"
 #include "base/util/NotificationNames.h"
 #include "device/config/CloudConfigurationRefresh.h"
@@ -290,7 +291,7 @@ void HomeViewController::updataDevice()
     HqHTTPRequest::getDeviceTokenWithParameters(
         parameters,
         [self, leave, &session, arrival](const QJsonObject &reply) {
-            AppLog("update message--%s", qUtf8Printable(withoutToken(reply)));
+            AppLog("update message--%s", qUtf8Printable(logExcerpt(withoutToken(reply))));
             // A token for a mouse that has gone meanwhile is not the session's.
             if (self && self->m_arrival == arrival && JsonFields::integer(reply, QStringLiteral("resp_code")) == 0)
                 session.setUserToken(JsonFields::text(reply, QStringLiteral("datas")));
@@ -330,7 +331,8 @@ QUrl HomeViewController::tabAddress(const QString &url, const QString &encryptPa
     });
     if (!partnerTab) {
         AppLog("The tab address %s is on no configured host of the partner key %s: it loads as stored",
-            qUtf8Printable(QUrl(url).toDisplayString(QUrl::RemoveQuery)), qUtf8Printable(encryptParam));
+            qUtf8Printable(logExcerpt(QUrl(url).toDisplayString(QUrl::RemoveQuery), 120)),
+            qUtf8Printable(logExcerpt(encryptParam, 60)));
         return QUrl(url);
     }
     return QUrl(m_neighbours.config.getUrl(url, encryptParam));
@@ -355,7 +357,7 @@ void HomeViewController::createAiWebviews()
         const QString url = tab.url.value_or(QString());
         if (!url.isEmpty()) {
             const QUrl address = tabAddress(url, tab.encryptParam.value_or(QString()));
-            AppLog("urlstr == %s", qUtf8Printable(address.toDisplayString(QUrl::RemoveQuery)));
+            AppLog("urlstr == %s", qUtf8Printable(logExcerpt(address.toDisplayString(QUrl::RemoveQuery))));
             container->loadPage(address, timeoutMs);
         } else {
             container->hide();

@@ -353,7 +353,8 @@ TEST_F(ApplicationRootTest, TheWebSideUsesTheRootsPagesAndDialogs)
     EXPECT_TRUE(QFileInfo::exists(settings.toLocalFile()));
 
     auto &dialogs = static_cast<platform::FakeFileDialogs &>(*platform.fileDialogs);
-    DownloadFileManager::sharedDownloadFileManager().downloadFile(QStringLiteral("data:text/plain,hello"));
+    DownloadFileManager::sharedDownloadFileManager().downloadFile(
+        QStringLiteral("data:text/plain,hello"), LocalHtmlManager::sharedLocalHtmlManager().deviceUrl(0));
     EXPECT_TRUE(testsupport::processEventsUntil([&dialogs] { return !dialogs.saveRequests.isEmpty(); }));
 }
 

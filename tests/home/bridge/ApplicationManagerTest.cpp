@@ -126,6 +126,33 @@ INSTANTIATE_TEST_SUITE_P(Requests, SynchronousEnvelopes,
             { "device/getImage device/getImage?names=a.png" } },
         EnvelopeCase { "x/device/getImage?names=a.png", R"("")", {} }));
 
+struct LongRequestCase {
+    const char *what;
+    QString request;
+};
+
+// However long the page's request, its line holds a prefix of it and its length, under 1 kB;
+// so does the router's line for a request it has no handler for.
+TEST_F(ApplicationManagerTest, ARequestIsLoggedAsAPrefixAndItsLength)
+{
+    const LongRequestCase cases[] = {
+        { "an accepted request with 60 KB of text", QStringLiteral("app/langList?type=") + QString(60000, 'x') },
+        { "one of three-byte characters", QStringLiteral("app/langList?type=") + QString(20000, QChar(0x4e2d)) },
+        { "a request no row matches", QStringLiteral("no/such/") + QString(60000, 'y') },
+    };
+    for (const LongRequestCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::StdoutCapture log;
+        EXPECT_EQ(answer(c.request).value(QLatin1String("request")).toString(), c.request);
+        router.route(QJsonObject { { QStringLiteral("request"), c.request } }, [](const BridgeReply &) {});
+        const QString text = log.text();
+        EXPECT_TRUE(text.contains(QStringLiteral("requestUrl == ") + c.request.left(50)));
+        EXPECT_EQ(text.count(QStringLiteral("(%1 characters)").arg(c.request.size())), 1);
+        for (const QByteArray &line : text.toUtf8().split('\n'))
+            EXPECT_LT(line.size(), 1024) << line.left(200).toStdString();
+    }
+}
+
 TEST_F(ApplicationManagerTest, TheTokenIsTheSessionsAndTheTwoNotificationsArePosted)
 {
     scene.session.setUserToken(QStringLiteral("token-1"));

@@ -564,4 +564,20 @@ TEST_F(DeviceRequestsTest, OnlyListedPicturesAreServed)
     secret.remove();
 }
 
+// A page's level or picture name, however long, is logged as a prefix and its length.
+TEST_F(DeviceRequestsTest, ALongLevelOrPictureNameIsLoggedCutShort)
+{
+    for (const QString &text : { QString(60000, QLatin1Char('x')), QString(20000, QChar(0x4e2d)) }) {
+        for (const QString &request : { QStringLiteral("device/mouse/setHardwareSetting?dpi=") + text,
+                 QStringLiteral("device/getImage?imageListName=") + text }) {
+            SCOPED_TRACE(request.left(40).toStdString());
+            testsupport::StdoutCapture log;
+            data(request);
+            EXPECT_EQ(log.text().count(QStringLiteral("... (%1 characters)\"").arg(text.size())), 1);
+            for (const QByteArray &line : log.text().toUtf8().split('\n'))
+                EXPECT_LT(line.size(), 1024) << line.left(200).toStdString();
+        }
+    }
+}
+
 } // namespace

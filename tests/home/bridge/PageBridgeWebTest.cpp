@@ -249,15 +249,17 @@ TEST_F(PageBridge, WhoMayAskDependsOnTheMainFramesCurrentAddress)
         QUrl page;
         const char *request;
         bool answered;
+        int loggedLines; // once per page origin and kind of refusal
     };
     const Step steps[] = {
-        { "local page, a local action", localPage(QStringLiteral("deskloom_test")), "app/sendEmail?content=x", true },
-        { "configured origin, allowed", configured, "app/userArea", true },
-        { "configured origin, acts on this machine", configured, "app/appSetting", false },
-        { "other origin on 127.0.0.1", other, "app/userArea", false },
+        { "local page, a local action", localPage(QStringLiteral("deskloom_test")), "app/sendEmail?content=x", true,
+            0 },
+        { "configured origin, allowed", configured, "app/userArea", true, 0 },
+        { "configured origin, acts on this machine", configured, "app/appSetting", false, 1 },
+        { "other origin on 127.0.0.1", other, "app/userArea", false, 1 },
         // Back on the configured page, then navigated elsewhere: the current address counts.
-        { "configured page navigated elsewhere", configured, "", true },
-        { "", other, "device/getBatteryValue", false },
+        { "configured page navigated elsewhere", configured, "", true, 0 },
+        { "", other, "device/getBatteryValue", false, 0 },
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
@@ -266,13 +268,12 @@ TEST_F(PageBridge, WhoMayAskDependsOnTheMainFramesCurrentAddress)
             continue;
         testsupport::StdoutCapture log;
         EXPECT_EQ(answered(*view, QString::fromLatin1(step.request), step.answered ? 5000 : 1500), step.answered);
-        if (!step.answered) {
-            EXPECT_EQ(log.text().count(QStringLiteral("not answered")), 1) << log.text().toStdString();
-        }
+        EXPECT_EQ(log.text().count(QStringLiteral("not answered")), step.loggedLines) << log.text().toStdString();
     }
 }
 
-// Large refused requests, sent again and again, give one short line per kind and page.
+// Large refused requests, sent again and again, give one short line per kind and page
+// origin; a reload of the page adds none.
 TEST_F(PageBridge, RefusedRequestsAreLoggedOncePerPageAndKindAndCutShort)
 {
     auto view = container();
@@ -290,8 +291,8 @@ TEST_F(PageBridge, RefusedRequestsAreLoggedOncePerPageAndKindAndCutShort)
         run(*view, floods);
         // Answered after every message posted before it.
         ASSERT_TRUE(answered(*view, QStringLiteral("app/userArea"), 20000));
-        EXPECT_EQ(log.text().count(QStringLiteral("Page request of a page that may not ask it")), 1);
-        EXPECT_EQ(log.text().count(QStringLiteral("Page request without a request text")), 1);
+        EXPECT_EQ(log.text().count(QStringLiteral("Page request of a page that may not ask it")), round == 0 ? 1 : 0);
+        EXPECT_EQ(log.text().count(QStringLiteral("Page request without a request text")), round == 0 ? 1 : 0);
         EXPECT_LT(log.text().size(), 2000) << log.text().left(2000).toStdString();
     }
 

@@ -18,6 +18,8 @@ namespace
 using testsupport::CannedReply;
 
 const QByteArray PdfBody = "%PDF-1.4 test body";
+// The page that offers the files.
+const QUrl OfferingPage(QStringLiteral("https://tab.invalid/page"));
 
 // A local file host, the save dialog of the fake desktop and an empty folder to save in.
 class PageDownloads : public ::testing::Test
@@ -34,7 +36,7 @@ protected:
     // ended without one.
     void download(const QString &address)
     {
-        EXPECT_NE(scene.downloads.downloadFile(address), DownloadFileManager::Start::Busy);
+        EXPECT_NE(scene.downloads.downloadFile(address, OfferingPage), DownloadFileManager::Start::Busy);
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return !scene.downloads.isDownloading(); }));
     }
 
@@ -151,6 +153,47 @@ TEST_F(PageDownloads, OnlyWebAndDataAddressesAreFetched)
     EXPECT_TRUE(log.text().contains(QStringLiteral("only http, https and data")));
 }
 
+struct NotSavedCase {
+    const char *what;
+    QString address;
+    const char *line;
+};
+
+// A page that offers what is not saved, again and again and with long addresses, gets one
+// short line for each kind; another page's origin gets its own.
+TEST_F(PageDownloads, WhatIsNotSavedIsLoggedOncePerPageOriginCutShort)
+{
+    testsupport::ScopedSettings limit { { { QStringLiteral("http/maxDownloadBytes"), QStringLiteral("4096") } } };
+    const QString longPath = QStringLiteral("/") + QStringLiteral("x").repeated(60000);
+    server.setReply(
+        "GET", longPath + QStringLiteral(".html"), CannedReply { .contentType = "text/html", .body = "<p>" });
+    const NotSavedCase cases[] = {
+        { "another scheme", QStringLiteral("ftp://127.0.0.1") + longPath + QStringLiteral(".pdf"), "Not downloaded" },
+        { "a failed download", server.url(longPath + QStringLiteral(".pdf")).toString(), "Download failed" },
+        { "a page", server.url(longPath + QStringLiteral(".html")).toString(), "Not offered for saving" },
+        { "a data address past the cap",
+            QStringLiteral("data:application/pdf;base64,") + QString::fromLatin1(QByteArray(5000, 'p').toBase64()),
+            "Download failed" },
+    };
+    int row = 0;
+    for (const NotSavedCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Pages of their own, which have not been told of a failed download yet.
+        const QUrl page(QStringLiteral("https://row%1.invalid/page").arg(++row));
+        const QUrl otherPage(QStringLiteral("https://other%1.invalid/page").arg(row));
+        testsupport::StdoutCapture caseLog;
+        for (const QUrl &offering : { page, page, otherPage, otherPage }) {
+            EXPECT_NE(scene.downloads.downloadFile(c.address, offering), DownloadFileManager::Start::Busy);
+            EXPECT_TRUE(testsupport::processEventsUntil([&] { return !scene.downloads.isDownloading(); }));
+        }
+        const QByteArrayList lines = caseLog.text().toUtf8().split('\n');
+        EXPECT_EQ(caseLog.text().count(QString::fromUtf8(c.line)), 2) << caseLog.text().left(2000).toStdString();
+        for (const QByteArray &line : lines)
+            EXPECT_LT(line.size(), 1024) << line.left(300).toStdString();
+        EXPECT_TRUE(scene.fileDialogs.saveRequests.isEmpty());
+    }
+}
+
 TEST_F(PageDownloads, TheSaveDialogIsASheetOnTheMainWindow)
 {
     download(QStringLiteral("data:text/plain,hello"));
@@ -170,21 +213,21 @@ TEST_F(PageDownloads, OneDownloadAtATime)
     const QString first = server.url(QStringLiteral("/f/a.pdf")).toString();
     const QString second = server.url(QStringLiteral("/f/b.pdf")).toString();
 
-    ASSERT_EQ(scene.downloads.downloadFile(first), Start::Started);
-    EXPECT_EQ(scene.downloads.downloadFile(second), Start::Busy);
+    ASSERT_EQ(scene.downloads.downloadFile(first, OfferingPage), Start::Started);
+    EXPECT_EQ(scene.downloads.downloadFile(second, OfferingPage), Start::Busy);
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return scene.fileDialogs.pending.size() == 1; }));
-    EXPECT_EQ(scene.downloads.downloadFile(second), Start::Busy);
-    EXPECT_EQ(scene.downloads.downloadFile(QStringLiteral("data:text/plain,x")), Start::Busy);
+    EXPECT_EQ(scene.downloads.downloadFile(second, OfferingPage), Start::Busy);
+    EXPECT_EQ(scene.downloads.downloadFile(QStringLiteral("data:text/plain,x"), OfferingPage), Start::Busy);
     testsupport::processEventsFor(100);
     EXPECT_EQ(server.requestsFor(QStringLiteral("/f/b.pdf")), 0);
 
     scene.fileDialogs.answerNext(folder + QStringLiteral("/a.pdf"));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/a.pdf")));
-    ASSERT_EQ(scene.downloads.downloadFile(second), Start::Started);
+    ASSERT_EQ(scene.downloads.downloadFile(second, OfferingPage), Start::Started);
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return scene.fileDialogs.pending.size() == 1; }));
     // The dialog goes with its window, unanswered.
     scene.fileDialogs.pending.clear();
-    EXPECT_EQ(scene.downloads.downloadFile(first), Start::Started);
+    EXPECT_EQ(scene.downloads.downloadFile(first, OfferingPage), Start::Started);
     EXPECT_EQ(scene.fileDialogs.saveRequests.size(), 2);
 }
 
