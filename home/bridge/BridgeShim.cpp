@@ -1,5 +1,7 @@
 #include "home/bridge/BridgeShim.h"
 
+#include "home/web/StartScript.h"
+
 #include <QFile>
 
 namespace BridgeShim
@@ -8,17 +10,6 @@ namespace
 {
 
 const char MessageEvent[] = "deskloom-page-message";
-
-QWebEngineScript script(const QString &name, const QString &source, QWebEngineScript::ScriptWorldId world)
-{
-    QWebEngineScript script;
-    script.setName(name);
-    script.setSourceCode(source);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(world);
-    script.setRunsOnSubFrames(false);
-    return script;
-}
 
 QString webChannelSource()
 {
@@ -120,9 +111,9 @@ QString applicationWorldSource(const Limits &limits)
 QList<QWebEngineScript> scripts(const Limits &limits)
 {
     return {
-        script(QStringLiteral("deskloom-bridge-channel"), applicationWorldSource(limits),
+        documentStartScript(QStringLiteral("deskloom-bridge-channel"), applicationWorldSource(limits),
             QWebEngineScript::ApplicationWorld),
-        script(QStringLiteral("deskloom-bridge-handlers"), pageWorldSource(), QWebEngineScript::MainWorld),
+        documentStartScript(QStringLiteral("deskloom-bridge-handlers"), pageWorldSource(), QWebEngineScript::MainWorld),
     };
 }
 

@@ -1,5 +1,7 @@
 #include "home/web/OpenedWindowNotes.h"
 
+#include "home/web/StartScript.h"
+
 namespace OpenedWindowNotes
 {
 namespace
@@ -9,17 +11,6 @@ const char NoteEvent[] = "deskloom-window-open";
 const char TakeFunction[] = "__deskloomTakeOpenedWindows";
 // A page that keeps opening windows nobody asks about holds no more than these.
 const int MostNotes = 32;
-
-QWebEngineScript script(const QString &name, const QString &source, QWebEngineScript::ScriptWorldId world)
-{
-    QWebEngineScript script;
-    script.setName(name);
-    script.setSourceCode(source);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(world);
-    script.setRunsOnSubFrames(false);
-    return script;
-}
 
 // window.open lives in the page's world; the page may replace it, which only loses its own notes.
 QString pageWorldSource()
@@ -65,8 +56,9 @@ QString applicationWorldSource()
 QList<QWebEngineScript> scripts()
 {
     return {
-        script(QStringLiteral("deskloom-window-notes"), applicationWorldSource(), QWebEngineScript::ApplicationWorld),
-        script(QStringLiteral("deskloom-window-open"), pageWorldSource(), QWebEngineScript::MainWorld),
+        documentStartScript(
+            QStringLiteral("deskloom-window-notes"), applicationWorldSource(), QWebEngineScript::ApplicationWorld),
+        documentStartScript(QStringLiteral("deskloom-window-open"), pageWorldSource(), QWebEngineScript::MainWorld),
     };
 }
 

@@ -236,6 +236,25 @@ protected:
         .settings = ServiceSettings::shared(),
         .hardLinks = *platform::services().hardLinks } };
     int completions = 0;
+
+    // A later run of the application over the same stored files, the mouse connected.
+    struct NextRun {
+        explicit NextRun(CloudFileManagerTest &test)
+            : configs(session, test.defaults, test.database, test.texts)
+            , manager({ .session = session,
+                  .configs = configs,
+                  .parser = test.parser,
+                  .usbLink = test.usb,
+                  .bleLink = test.ble,
+                  .settings = ServiceSettings::shared(),
+                  .hardLinks = *platform::services().hardLinks })
+        {
+            testsupport::connectMouse(session, Model);
+        }
+        RVUserInfoData session;
+        DeviceConfigManger configs;
+        CloudFileManager manager;
+    };
 };
 
 TEST_F(CloudFileManagerTest, RequestParametersNameTheLink)
@@ -300,21 +319,12 @@ TEST_F(CloudFileManagerTest, AFirstConnectionCompletesWhenTheChainHasStoredTheCo
     EXPECT_EQ(configs.getDeviceImageBase64Str(), manager.getDeviceImageCode());
 
     // The next connection of the model, in a new run, completes at once from the stored copy.
-    RVUserInfoData nextSession;
-    DeviceConfigManger nextConfigs(nextSession, defaults, database, texts);
-    CloudFileManager next({ .session = nextSession,
-        .configs = nextConfigs,
-        .parser = parser,
-        .usbLink = usb,
-        .bleLink = ble,
-        .settings = ServiceSettings::shared(),
-        .hardLinks = *platform::services().hardLinks });
-    testsupport::connectMouse(nextSession, Model);
+    NextRun next(*this);
     int nextCompletions = 0;
-    next.getCloudDeviceDisposition([&] { ++nextCompletions; });
+    next.manager.getCloudDeviceDisposition([&] { ++nextCompletions; });
     EXPECT_EQ(nextCompletions, 1);
-    ASSERT_TRUE(nextSession.deviceModel());
-    EXPECT_EQ(nextSession.deviceModel()->driverSetting.displayName, "Cloud Mouse");
+    ASSERT_TRUE(next.session.deviceModel());
+    EXPECT_EQ(next.session.deviceModel()->driverSetting.displayName, "Cloud Mouse");
     ASSERT_TRUE(server.waitForRequests(6)) << "the chain refreshes the copy behind";
     testsupport::processEventsFor(200);
     EXPECT_EQ(nextCompletions, 1) << "the refresh calls no completion";
@@ -382,19 +392,10 @@ TEST_F(CloudFileManagerTest, ThePackagesSuggestedNameNamesNoFileOfTheModel)
     EXPECT_FALSE(QFile::exists(documents + "/Download/escape.png"));
 
     // The next start reads the stored configuration.
-    RVUserInfoData nextSession;
-    DeviceConfigManger nextConfigs(nextSession, defaults, database, texts);
-    CloudFileManager next({ .session = nextSession,
-        .configs = nextConfigs,
-        .parser = parser,
-        .usbLink = usb,
-        .bleLink = ble,
-        .settings = ServiceSettings::shared(),
-        .hardLinks = *platform::services().hardLinks });
-    testsupport::connectMouse(nextSession, Model);
-    EXPECT_TRUE(next.checkLocalCloudConfig());
-    ASSERT_TRUE(nextSession.deviceModel());
-    EXPECT_EQ(nextSession.deviceModel()->driverSetting.displayName, "Cloud Mouse");
+    NextRun next(*this);
+    EXPECT_TRUE(next.manager.checkLocalCloudConfig());
+    ASSERT_TRUE(next.session.deviceModel());
+    EXPECT_EQ(next.session.deviceModel()->driverSetting.displayName, "Cloud Mouse");
 }
 
 TEST_F(CloudFileManagerTest, EachWayTheChainEndsCallsTheWaitingCompletionOnce)

@@ -128,6 +128,20 @@ void PrintTo(const FloodCase &value, std::ostream *out)
     *out << value.name;
 }
 
+// An update check that the store never answers.
+struct SilentStore {
+    SilentStore()
+    {
+        EXPECT_TRUE(listening);
+        server.setReply("GET", QStringLiteral("/lookup"), { .delayMs = 600000 });
+    }
+
+    testsupport::HttpTestServer server;
+    bool listening = server.listen();
+    testsupport::ScopedSettings settings { { { QStringLiteral("update/lookupBase"), server.url(QString()).toString() },
+        { QStringLiteral("update/timeoutMs"), QStringLiteral("600000") } } };
+};
+
 // A configured tab on the flooding site, in a page container over the real bridge.
 class PageLimits : public ::testing::Test
 {
@@ -200,14 +214,7 @@ class PageFlood : public PageLimits, public ::testing::WithParamInterface<FloodC
 TEST_P(PageFlood, TheLogAndTheProcessStaySmall)
 {
     const FloodCase &flood = GetParam();
-    // An update check that the store never answers.
-    testsupport::HttpTestServer silentStore;
-    ASSERT_TRUE(silentStore.listen());
-    silentStore.setReply("GET", QStringLiteral("/lookup"), { .delayMs = 600000 });
-    testsupport::ScopedSettings store {
-        { { QStringLiteral("update/lookupBase"), silentStore.url(QString()).toString() },
-            { QStringLiteral("update/timeoutMs"), QStringLiteral("600000") } }
-    };
+    SilentStore store;
     ASSERT_TRUE(loadTab());
     ASSERT_TRUE(settled());
     const qint64 before = statusKb("VmRSS");
@@ -382,13 +389,7 @@ TEST_F(PageLimits, APageGetsAtMostItsBurstAndThenItsNumberASecond)
 // A page's requests that are answered later wait a few at a time: a further one is refused.
 TEST_F(PageLimits, RequestsAnsweredLaterWaitAFewAtATime)
 {
-    testsupport::HttpTestServer silentStore;
-    ASSERT_TRUE(silentStore.listen());
-    silentStore.setReply("GET", QStringLiteral("/lookup"), { .delayMs = 600000 });
-    testsupport::ScopedSettings store {
-        { { QStringLiteral("update/lookupBase"), silentStore.url(QString()).toString() },
-            { QStringLiteral("update/timeoutMs"), QStringLiteral("600000") } }
-    };
+    SilentStore store;
     ASSERT_TRUE(loadTab());
     ASSERT_TRUE(settled());
     testsupport::StdoutCapture log;

@@ -1,20 +1,12 @@
-#include "base/net/RVHttpRequestManager.h"
 #include "base/storage/ServiceSettings.h"
-#include "platform/fake/FakePasteboard.h"
-#include "platform/fake/FakeReachability.h"
-#include "platform/fake/FakeSpeechSynthesizer.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/voice/commands/VoiceCommandsRig.h"
-#include "tests/voice/engines/EngineFixture.h"
 #include "tests/voice/engines/WorkerThreadEngine.h"
-#include "tests/voice/panels/SpeechPanelHarness.h"
 #include "tests/voice/session/FloodingDictationPeer.h"
+#include "tests/voice/session/VoiceSessionRig.h"
 #include "voice/engines/RViFlyWebApiAsrService.h"
 #include "voice/engines/ServiceSocketLimits.h"
-#include "voice/panels/SpeechParsingManager.h"
-#include "voice/session/AudioMonitorServiceManger.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -41,12 +33,12 @@ QString answer(const QString &text, const char *pgs, bool last = false)
 
 // A voice-typing session on the iFlytek engine, with the real panel and routing; pastes go
 // to a recording text-actions port.
-class DictationFlood : public voicetest::EngineFixture
+class DictationFlood : public voicetest::VoiceSessionNeighbours
 {
 protected:
     void SetUp() override
     {
-        EngineFixture::SetUp();
+        VoiceSessionNeighbours::SetUp();
         connectMouse(2, 0);
         language.setAudioLanguage(QStringLiteral("mandarin"));
     }
@@ -66,33 +58,9 @@ protected:
 
     QString settingsFile = testsupport::makeTemporaryFolder(QStringLiteral("settings")) + QStringLiteral("/ifly.ini");
     ServiceSettings settings { { settingsFile } };
-    testsupport::ScriptedTextActions actions;
-    platform::FakePasteboard pasteboard;
-    platform::FakeSpeechSynthesizer speech;
-    SpeechParsingManager panel { { .language = language,
-        .textActions = actions,
-        .pasteboard = pasteboard,
-        .speech = speech,
-        .toast = toast,
-        .localized = [](const QString &text) { return text; } } };
-    testsupport::VoiceCommandsRig voiceCommands {
-        { .defaults = defaults, .config = config, .language = language, .stringTables = tables, .database = database }
-    };
-    platform::FakeReachability reachability;
-    RVHttpRequestManager requests { session, ServiceSettings::shared(), reachability };
     voicetest::WorkerThreadEngine systemEngine { collaborators() };
     RViFlyWebApiAsrService dictationEngine { collaborators(), recorder, settings, scheduler };
-    AudioMonitorServiceManger voiceSession { { .systemAsr = systemEngine,
-        .dictationAsr = dictationEngine,
-        .recorder = recorder,
-        .panel = panel,
-        .textActions = actions,
-        .commands = voiceCommands.commands,
-        .requests = requests,
-        .language = language,
-        .config = config,
-        .session = session,
-        .isThisApplicationInFront = [] { return false; } } };
+    AudioMonitorServiceManger voiceSession { sessionCollaborators(systemEngine, dictationEngine) };
 };
 
 // A service floods a held key with valid answers, each far under the message limit. The
