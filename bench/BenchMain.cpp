@@ -8,6 +8,7 @@
 #include "base/storage/ServiceSettings.h"
 #include "base/storage/UserDefaults.h"
 #include "base/util/NotificationCenter.h"
+#include "base/util/QtScheduler.h"
 #include "base/util/SharedInstance.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -38,6 +39,8 @@ int main(int argc, char **argv)
     SharedInstance<RVUserInfoData>::Registration sessionRegistration(session);
     LocalizedStringTables stringTables(AppPaths::resourceDirectory());
     SharedInstance<LocalizedStringTables>::Registration stringTablesRegistration(stringTables);
+    QtScheduler scheduler;
+    SharedInstance<Scheduler>::Registration schedulerRegistration(scheduler);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,14 +1,14 @@
 #include "home/bridge/PageMessageBounds.h"
 
+#include "base/util/Scheduler.h"
 #include "home/web/RefusalLog.h"
 
-#include <QDeadlineTimer>
 #include <QUrl>
 
 PageMessageBounds::PageMessageBounds(qsizetype longestOffer)
     // An offer's body is its address as a JSON text, in quotes.
     : m_limits { .request = LongestRequest, .offer = longestOffer + 2, .part = OfferPart }
-    , m_budget(MessageBurst, MessagesPerSecond, [] { return QDeadlineTimer::current().deadline(); })
+    , m_budget(MessageBurst, MessagesPerSecond, Scheduler::shared())
 {
 }
 

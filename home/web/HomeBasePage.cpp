@@ -2,6 +2,7 @@
 
 #include "base/util/AppLog.h"
 #include "base/util/LogExcerpt.h"
+#include "base/util/Scheduler.h"
 #include "home/web/DownloadFileManager.h"
 #include "home/web/HomeWebContext.h"
 #include "home/web/HomeWebProfile.h"
@@ -12,7 +13,6 @@
 #include "platform/FileDialogs.h"
 #include "platform/Workspace.h"
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QWebEngineNewWindowRequest>
@@ -26,7 +26,7 @@
 HomeBasePage::HomeBasePage(const HomeWebContext &context, QObject *parent)
     : QWebEnginePage(&context.profile.profile(), parent)
     , m_context(context)
-    , m_alertLines(AlertBurst, AlertsPerSecond, [] { return QDeadlineTimer::current().deadline(); })
+    , m_alertLines(AlertBurst, AlertsPerSecond, Scheduler::shared())
 {
     settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);

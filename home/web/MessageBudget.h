@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include <functional>
+class Scheduler;
 
 // How many messages a page may send its container: a burst, then a steady number a second.
 // A page that sends more, in a loop or reloading itself, has the rest refused, so that what
@@ -10,8 +10,8 @@
 class MessageBudget
 {
 public:
-    // nowMs: milliseconds on a clock that never goes back.
-    MessageBudget(int burst, int perSecond, std::function<qint64()> nowMs);
+    // clock: its monotonic time is the one counted.
+    MessageBudget(int burst, int perSecond, const Scheduler &clock);
 
     // Whether one more message may be taken now; takes it when so.
     bool take();
@@ -21,7 +21,7 @@ private:
 
     const int m_burst;
     const int m_perSecond;
-    std::function<qint64()> m_nowMs;
+    const Scheduler &m_clock;
     // In thousandths of a message, so that a refill of less than one message is kept.
     qint64 m_milliMessages;
     qint64 m_lastRefillMs;

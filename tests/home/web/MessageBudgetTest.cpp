@@ -1,5 +1,7 @@
 #include "home/web/MessageBudget.h"
 
+#include "tests/support/ManualScheduler.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -13,8 +15,9 @@ struct BudgetStep {
 
 TEST(MessageBudget, ABurstThenTheSteadyNumberASecond)
 {
-    qint64 now = 1000;
-    MessageBudget budget(5, 10, [&now] { return now; });
+    testsupport::ManualScheduler clock;
+    clock.advance(1000);
+    MessageBudget budget(5, 10, clock);
     const BudgetStep steps[] = {
         { 0, 7, 5 }, // the burst, and not one more
         { 50, 1, 0 }, // half a message has come back
@@ -25,8 +28,8 @@ TEST(MessageBudget, ABurstThenTheSteadyNumberASecond)
         { 100, 1, 1 },
     };
     for (const auto &[advanceMs, messages, taken] : steps) {
-        SCOPED_TRACE(now);
-        now += advanceMs;
+        SCOPED_TRACE(clock.monotonicMs());
+        clock.advance(advanceMs);
         int took = 0;
         for (int i = 0; i < messages; ++i)
             took += budget.take() ? 1 : 0;
