@@ -1,5 +1,7 @@
 #include "base/storage/SaveFileCommit.h"
 
+#include "base/storage/FileFlush.h"
+
 namespace SaveFileCommit
 {
 
@@ -32,8 +34,7 @@ bool writeWhole(QSaveFile &file, const QByteArray &data)
 
 std::optional<QString> commit(QSaveFile &file)
 {
-    // A flush that sends only part of the buffer gives no reason either; a second one does.
-    if (!file.flush() && !file.flush())
+    if (!FileFlush::flushBuffered(file))
         return abandon(file);
     if (!file.commit())
         return file.errorString();

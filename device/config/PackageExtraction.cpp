@@ -1,5 +1,6 @@
 #include "device/config/PackageExtraction.h"
 
+#include "base/storage/FileFlush.h"
 #include "base/util/ContainedPath.h"
 #include "device/config/ReversiblePlacement.h"
 
@@ -152,9 +153,7 @@ QString unpackCurrent(void *archive, const QString &path, qint64 &written, qint6
     const int closed = unzCloseCurrentFile(archive);
     if (problem.isEmpty() && closed != UNZ_OK)
         problem = QStringLiteral("an entry is damaged (its check value differs)");
-    // The last bytes wait in a buffer: only the flush shows a full disk. One that sends them
-    // only in part gives no reason; a second one does.
-    if (problem.isEmpty() && !out.flush() && !out.flush())
+    if (problem.isEmpty() && !FileFlush::flushBuffered(out))
         problem = out.errorString();
     return problem;
 }
