@@ -13,9 +13,8 @@ struct HomeWebContext;
 
 // The page of a web view: applies the navigation rules, keeps new windows in this page,
 // chooses files through the desktop's dialogs and only logs alerts, a burst and then a few
-// a second. Downloads and the
-// browser are only for the main frame of a page that may ask the application; downloads
-// run one at a time.
+// a second. Downloads and the browser are only for the main frame of a page that may ask
+// the application; downloads run one at a time.
 class HomeBasePage : public QWebEnginePage
 {
 public:

@@ -16,8 +16,9 @@ struct PageFile {
     QString suggestedName; // a safe base name with its percent escapes decoded; may be empty
 };
 
-// One running fetch of a page's file from a web address; it lives as a child of the reply and hands its one
-// outcome to done. It fails at its deadline and once the body passes the size limit.
+// One running fetch of a page's file from a web address; it lives as a child of the reply
+// and hands its one outcome to done. It fails at its deadline and once the body passes the
+// size limit.
 class PageFileFetch : public GuardedReply
 {
 public:
