@@ -43,4 +43,14 @@ QString StdoutCapture::text() const
     return QString::fromUtf8(file.readAll());
 }
 
+QByteArray StdoutCapture::longestLine() const
+{
+    QByteArray longest;
+    for (const QByteArray &line : text().toUtf8().split('\n')) {
+        if (line.size() > longest.size())
+            longest = line;
+    }
+    return longest;
+}
+
 } // namespace testsupport

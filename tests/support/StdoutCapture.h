@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace testsupport
@@ -16,6 +17,8 @@ public:
 
     // Everything written so far.
     QString text() const;
+    // The longest line written so far, in UTF-8.
+    QByteArray longestLine() const;
 
 private:
     int m_savedStdout = -1;

@@ -13,6 +13,7 @@
 #include "tests/device/config/BuiltinConfigTree.h"
 #include "tests/device/protocol/ReportParserFakes.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/FolderSnapshot.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
@@ -23,7 +24,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -32,7 +32,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <string>
 
@@ -75,21 +74,6 @@ QByteArray contentsOf(const QString &path)
 QByteArray json(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-// Every file and folder under path, hidden ones too, with the files' bytes.
-std::map<QString, QByteArray> snapshot(const QString &path)
-{
-    std::map<QString, QByteArray> found;
-    QDirIterator it(
-        path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        QFile file(info.filePath());
-        found[QDir(path).relativeFilePath(info.filePath())]
-            = info.isDir() ? QByteArray("<folder>") : (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unread>");
-    }
-    return found;
 }
 
 QMap<QString, QString> queryOf(const testsupport::RecordedRequest &request)
@@ -358,7 +342,7 @@ TEST_F(CloudFileManagerTest, ThePackagesSuggestedNameNamesNoFileOfTheModel)
         { .contentType = "application/zip", .body = testsupport::zipBytes({ { "device.png", png(Qt::red) } }) });
     ask();
     ASSERT_TRUE(waitForCompletions(1));
-    const QByteArray storedConfiguration = snapshot(folder()).at("device.json");
+    const std::string storedConfiguration = testsupport::folderSnapshot(folder()).at("device.json");
 
     const QList<QByteArray> suggestedNames { "device.json", "device.png", "service.png", "../x", "..", "",
         "package.zip", ".unpacking-x" };
@@ -375,9 +359,9 @@ TEST_F(CloudFileManagerTest, ThePackagesSuggestedNameNamesNoFileOfTheModel)
                 { .contentType = "application/zip",
                     .body = testsupport::zipBytes(entries),
                     .headers = { { "Content-Disposition", "attachment; filename=\"" + suggested + "\"" } } });
-            auto expected = snapshot(folder());
+            auto expected = testsupport::folderSnapshot(folder());
             if (!refused)
-                expected["device.png"] = picture;
+                expected["device.png"] = picture.toStdString();
             const int downloads = server.requestsFor(nameless);
             ask();
             // The stored copy answers at once; the package's temporary folder is there from
@@ -385,8 +369,8 @@ TEST_F(CloudFileManagerTest, ThePackagesSuggestedNameNamesNoFileOfTheModel)
             ASSERT_TRUE(testsupport::processEventsUntil([&] {
                 return server.requestsFor(nameless) > downloads && QDir(temporaries).isEmpty();
             })) << "the package is removed after unpacking";
-            EXPECT_EQ(snapshot(folder()), expected);
-            EXPECT_EQ(snapshot(folder()).at("device.json"), storedConfiguration);
+            EXPECT_EQ(testsupport::folderSnapshot(folder()), expected);
+            EXPECT_EQ(testsupport::folderSnapshot(folder()).at("device.json"), storedConfiguration);
         }
     }
     EXPECT_FALSE(QFile::exists(documents + "/Download/escape.png"));
@@ -503,11 +487,7 @@ TEST_F(CloudFileManagerTest, AStoredCopyThatIsNoJsonStillCompletesAtOnce)
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(session.deviceModel());
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return QFile::exists(folder() + "/device.png"); }));
-    EXPECT_TRUE(QJsonDocument::fromJson([&] {
-        QFile stored(folder() + "/device.json");
-        return stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
-    }())
-                    .isObject())
+    EXPECT_TRUE(QJsonDocument::fromJson(contentsOf(folder() + "/device.json")).isObject())
         << "the chain replaced the broken copy";
 }
 

@@ -1,17 +1,16 @@
 #include "device/config/PackageExtraction.h"
 #include "platform/fake/FakeHardLinks.h"
+#include "tests/support/FolderSnapshot.h"
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ZipWriter.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <string>
 
@@ -67,21 +66,9 @@ protected:
         return names;
     }
 
-    // Every file and folder under the folder, hidden ones too, with the files' contents.
-    using Snapshot = std::map<std::string, std::string>;
+    using Snapshot = testsupport::FolderSnapshot;
 
-    Snapshot snapshot() const
-    {
-        Snapshot found;
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-            QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo info(it.next());
-            found[QDir(folder).relativeFilePath(info.filePath()).toStdString()]
-                = info.isDir() ? "<folder>" : contents(info.filePath()).toStdString();
-        }
-        return found;
-    }
+    Snapshot snapshot() const { return testsupport::folderSnapshot(folder); }
 
     QString parent;
     QString folder;

@@ -15,6 +15,7 @@
 #include "platform/linux/CurlMailTransfer.h"
 #include "tests/home/web/WebViewHarness.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestTls.h"
@@ -29,7 +30,6 @@
 #include <QLabel>
 #include <QNetworkCookie>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
@@ -87,6 +87,27 @@ protected:
             QStringLiteral("window.__done = false; Kit.request('%1').then(function () { window.__done = true; });")
                 .arg(text));
         return testsupport::processEventsUntil([&] { return run(view, QStringLiteral("window.__done")).toBool(); });
+    }
+
+    // The mail sender's settings for a server on 127.0.0.1 at port, trusting the test CA.
+    static testsupport::ScopedSettings mailSettings(quint16 port)
+    {
+        return testsupport::ScopedSettings({ { QStringLiteral("mail/host"), QStringLiteral("127.0.0.1") },
+            { QStringLiteral("mail/port"), QString::number(port) },
+            { QStringLiteral("mail/mailbox"), QString::fromLatin1(testsupport::Mailbox) },
+            { QStringLiteral("mail/password"), QString::fromLatin1(testsupport::Password) },
+            { QStringLiteral("mail/timeoutMs"), QStringLiteral("5000") },
+            { QStringLiteral("tls/extraCaCertificates"), testsupport::testTlsMaterial().caCertificatePath } });
+    }
+
+    // Loads the feedback page and waits for its send button.
+    bool openFeedbackPage(HomeContentView &view)
+    {
+        if (!load(view, localPage(QStringLiteral("common"))))
+            return false;
+        run(view, QStringLiteral("location.hash = '#/feedback';"));
+        return testsupport::processEventsUntil(
+            [&] { return run(view, QStringLiteral("!!document.getElementById('send-feedback')")).toBool(); });
     }
 
     testsupport::WebScene scene;
@@ -207,12 +228,7 @@ TEST_F(AppPageRequests, TheFeedbackPageMailsItsTextsWhole)
 {
     testsupport::SmtpPeer peer;
     ASSERT_NE(peer.port(), 0);
-    const testsupport::ScopedSettings mailSettings({ { QStringLiteral("mail/host"), QStringLiteral("127.0.0.1") },
-        { QStringLiteral("mail/port"), QString::number(peer.port()) },
-        { QStringLiteral("mail/mailbox"), QString::fromLatin1(testsupport::Mailbox) },
-        { QStringLiteral("mail/password"), QString::fromLatin1(testsupport::Password) },
-        { QStringLiteral("mail/timeoutMs"), QStringLiteral("5000") },
-        { QStringLiteral("tls/extraCaCertificates"), testsupport::testTlsMaterial().caCertificatePath } });
+    const testsupport::ScopedSettings settings = mailSettings(peer.port());
     const QString logPath
         = testsupport::makeTemporaryFolder(QStringLiteral("feedback-log")) + QStringLiteral("/run.log");
     QFile log(logPath);
@@ -225,10 +241,7 @@ TEST_F(AppPageRequests, TheFeedbackPageMailsItsTextsWhole)
     SharedInstance<SendEmailManager>::Registration mailRegistration(mail);
 
     auto feedback = container();
-    ASSERT_TRUE(load(*feedback, localPage(QStringLiteral("common"))));
-    run(*feedback, QStringLiteral("location.hash = '#/feedback';"));
-    ASSERT_TRUE(testsupport::processEventsUntil(
-        [&] { return run(*feedback, QStringLiteral("!!document.getElementById('send-feedback')")).toBool(); }));
+    ASSERT_TRUE(openFeedbackPage(*feedback));
 
     const QList<FeedbackCase> cases { { "with the log", true, 2 }, { "without the log", false, 1 } };
     for (const FeedbackCase &item : cases) {
@@ -259,25 +272,14 @@ TEST_F(AppPageRequests, TheFeedbackPageMailsItsTextsWhole)
 // request has no answer of its own, never claims the mail went.
 TEST_F(AppPageRequests, TheFeedbackPageLeavesTheOutcomeToTheSendersNotice)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
-    const testsupport::ScopedSettings mailSettings({ { QStringLiteral("mail/host"), QStringLiteral("127.0.0.1") },
-        { QStringLiteral("mail/port"), QString::number(port) },
-        { QStringLiteral("mail/mailbox"), QString::fromLatin1(testsupport::Mailbox) },
-        { QStringLiteral("mail/password"), QString::fromLatin1(testsupport::Password) },
-        { QStringLiteral("mail/timeoutMs"), QStringLiteral("5000") } });
+    const testsupport::ScopedSettings settings = mailSettings(testsupport::HttpTestServer::closedPort());
     platform::CurlMailTransfer transfer;
     SendEmailManager mail({ scene.settings, scene.session, scene.toast, notifications, transfer });
     SharedInstance<SendEmailManager>::Registration mailRegistration(mail);
     scene.toast.textBtn()->clear();
 
     auto feedback = container();
-    ASSERT_TRUE(load(*feedback, localPage(QStringLiteral("common"))));
-    run(*feedback, QStringLiteral("location.hash = '#/feedback';"));
-    ASSERT_TRUE(testsupport::processEventsUntil(
-        [&] { return run(*feedback, QStringLiteral("!!document.getElementById('send-feedback')")).toBool(); }));
+    ASSERT_TRUE(openFeedbackPage(*feedback));
     run(*feedback,
         QStringLiteral("document.getElementById('content').value = 'the mouse sleeps';"
                        "document.getElementById('with-log').checked = false;"

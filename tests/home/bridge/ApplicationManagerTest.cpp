@@ -148,8 +148,7 @@ TEST_F(ApplicationManagerTest, ARequestIsLoggedAsAPrefixAndItsLength)
         const QString text = log.text();
         EXPECT_TRUE(text.contains(QStringLiteral("requestUrl == ") + c.request.left(50)));
         EXPECT_EQ(text.count(QStringLiteral("(%1 characters)").arg(c.request.size())), 1);
-        for (const QByteArray &line : text.toUtf8().split('\n'))
-            EXPECT_LT(line.size(), 1024) << line.left(200).toStdString();
+        EXPECT_LT(log.longestLine().size(), 1024) << log.longestLine().left(200).toStdString();
     }
 }
 

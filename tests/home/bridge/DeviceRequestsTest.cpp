@@ -574,8 +574,7 @@ TEST_F(DeviceRequestsTest, ALongLevelOrPictureNameIsLoggedCutShort)
             testsupport::StdoutCapture log;
             data(request);
             EXPECT_EQ(log.text().count(QStringLiteral("... (%1 characters)\"").arg(text.size())), 1);
-            for (const QByteArray &line : log.text().toUtf8().split('\n'))
-                EXPECT_LT(line.size(), 1024) << line.left(200).toStdString();
+            EXPECT_LT(log.longestLine().size(), 1024) << log.longestLine().left(200).toStdString();
         }
     }
 }

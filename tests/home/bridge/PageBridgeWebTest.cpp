@@ -13,6 +13,7 @@
 #include "home/web/HomeBaseWebView.h"
 #include "home/web/LocalHtmlManager.h"
 #include "home/web/PageClassifier.h"
+#include "home/web/PageScripts.h"
 #include "tests/device/protocol/RecordingBleFrameWriter.h"
 #include "tests/home/bridge/OperationScene.h"
 #include "tests/home/web/WebViewHarness.h"
@@ -49,11 +50,7 @@ public:
     std::vector<std::function<void(const QString &)>> pending;
 };
 
-QString quoted(const QString &text)
-{
-    const QByteArray json = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
-}
+using PageScripts::quoted;
 
 QUrl localPage(const QString &package)
 {

@@ -236,9 +236,7 @@ TEST_P(PageFlood, TheLogAndTheProcessStaySmall)
     const qint64 peak = statusKb("VmHWM") - before;
     const qint64 after = statusKb("VmRSS") - before;
     const QByteArray written = log.text().toUtf8();
-    qsizetype longest = 0;
-    for (const QByteArray &line : written.split('\n'))
-        longest = std::max(longest, line.size());
+    const qsizetype longest = log.longestLine().size();
     std::cerr << flood.name << ": " << flood.messages << " messages, log " << written.size() << " bytes, longest line "
               << longest << " bytes, process " << after / 1024 << " MB more after, " << peak / 1024
               << " MB more at its peak\n";
@@ -324,9 +322,8 @@ TEST_F(PageLimits, EveryLineOfOutsideTextIsAPrefixAndItsLength)
                 .arg(QString::fromUtf8(c.script)));
         const QString start = QString::fromUtf8(c.line);
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return log.text().contains(start); }, 20000));
-        const QByteArrayList lines = log.text().toUtf8().split('\n');
-        for (const QByteArray &line : lines) {
-            EXPECT_LT(line.size(), 1024) << line.left(300).toStdString();
+        EXPECT_LT(log.longestLine().size(), 1024) << log.longestLine().left(300).toStdString();
+        for (const QByteArray &line : log.text().toUtf8().split('\n')) {
             if (line.contains(start.toUtf8())) {
                 EXPECT_TRUE(line.contains(" characters)")) << line.left(300).toStdString();
             }

@@ -1,10 +1,8 @@
 #include "home/web/HomeBasePage.h"
+#include "home/web/PageScripts.h"
 #include "tests/home/web/WebViewHarness.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -13,11 +11,7 @@ namespace
 
 using testsupport::CannedReply;
 
-QString quoted(const QString &text)
-{
-    const QByteArray json = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
-}
+using PageScripts::quoted;
 
 // A page that adds frames and clicks links for the test, counting its frames' loads.
 const QByteArray StartPage = R"(<!doctype html><html><body><p>start</p><script>

@@ -32,11 +32,11 @@ protected:
         scene.fileDialogs.saveAnswer = folder + QStringLiteral("/chosen.pdf");
     }
 
-    // Starts the download and waits until it has ended: its dialog was answered, or it
-    // ended without one.
-    void download(const QString &address)
+    // Starts the download that the page offers and waits until it has ended: its dialog was
+    // answered, or it ended without one.
+    void download(const QString &address, const QUrl &page = OfferingPage)
     {
-        EXPECT_NE(scene.downloads.downloadFile(address, OfferingPage), DownloadFileManager::Start::Busy);
+        EXPECT_NE(scene.downloads.downloadFile(address, page), DownloadFileManager::Start::Busy);
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return !scene.downloads.isDownloading(); }));
     }
 
@@ -182,14 +182,10 @@ TEST_F(PageDownloads, WhatIsNotSavedIsLoggedOncePerPageOriginCutShort)
         const QUrl page(QStringLiteral("https://row%1.invalid/page").arg(++row));
         const QUrl otherPage(QStringLiteral("https://other%1.invalid/page").arg(row));
         testsupport::StdoutCapture caseLog;
-        for (const QUrl &offering : { page, page, otherPage, otherPage }) {
-            EXPECT_NE(scene.downloads.downloadFile(c.address, offering), DownloadFileManager::Start::Busy);
-            EXPECT_TRUE(testsupport::processEventsUntil([&] { return !scene.downloads.isDownloading(); }));
-        }
-        const QByteArrayList lines = caseLog.text().toUtf8().split('\n');
+        for (const QUrl &offering : { page, page, otherPage, otherPage })
+            download(c.address, offering);
         EXPECT_EQ(caseLog.text().count(QString::fromUtf8(c.line)), 2) << caseLog.text().left(2000).toStdString();
-        for (const QByteArray &line : lines)
-            EXPECT_LT(line.size(), 1024) << line.left(300).toStdString();
+        EXPECT_LT(caseLog.longestLine().size(), 1024) << caseLog.longestLine().left(300).toStdString();
         EXPECT_TRUE(scene.fileDialogs.saveRequests.isEmpty());
     }
 }

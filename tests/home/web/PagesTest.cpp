@@ -1,5 +1,6 @@
 #include "device/config/MKeyManager.h"
 #include "home/web/HomeBasePage.h"
+#include "home/web/PageScripts.h"
 #include "tests/home/web/PageBridgeStub.h"
 #include "tests/home/web/WebViewHarness.h"
 #include "tests/support/EventLoopWait.h"
@@ -16,6 +17,8 @@
 
 namespace
 {
+
+using PageScripts::quoted;
 
 // A page of the shipped packages, opened in the application's web view over the
 // recording stub of the bridge.
@@ -71,12 +74,6 @@ protected:
         script.setSourceCode(QStringLiteral("window.__answers[%1] = Object.assign({}, window.__answers[%1], %2);")
                                  .arg(quoted(path), patch));
         scripts.insert(script);
-    }
-
-    static QString quoted(const QString &text)
-    {
-        const QByteArray json = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
-        return QString::fromUtf8(json.mid(1, json.size() - 2));
     }
 
     QStringList requests() { return web.run(QStringLiteral("window.__requests")).toStringList(); }
@@ -370,8 +367,7 @@ TEST_F(ShippedPages, FeedbackPermissionsAndNoDevicePostTheirRequests)
         "app/sendEmail?contact=Ann&content=It%20works%20%26%20more%3Dyes%3F&phoneNum=%2B49%20123&withLog=false");
     // The request's answer tells nothing of the mail: the page says it is on its way and
     // leaves the outcome to the application's notice.
-    EXPECT_TRUE(web.waitFor(QStringLiteral("(function(){var s=document.querySelector('#feedback-status [data-t]');"
-                                           "return !!s && s.dataset.t === 'feedback_sending';})()")));
+    EXPECT_TRUE(web.waitFor(shownStatus(QStringLiteral("feedback-status"), QStringLiteral("feedback_sending"))));
     EXPECT_FALSE(
         web.run(QStringLiteral("document.getElementById('feedback-status').classList.contains('ok')")).toBool());
     EXPECT_FALSE(web.run(QStringLiteral("document.getElementById('send-feedback').disabled")).toBool());
@@ -525,6 +521,10 @@ TEST_F(ShippedPages, EveryFunctionAKeyCanHoldIsNamedInItsList)
         for (const char *package : { "deskloom_new", "deskloom_old" }) {
             reopen(QString::fromUtf8(package), QString(), QStringLiteral("#group-commands .list-item"));
             for (const auto &[control, key] : KeyPressControls) {
+                // The older page has no AI key.
+                if (QLatin1String(package) == QLatin1String("deskloom_old")
+                    && QLatin1String(control).startsWith(QLatin1String("aiKey")))
+                    continue;
                 const int value = settings.value(QString::fromUtf8(key)).toInt();
                 const QString name = QStringLiteral("fn_%1").arg(value == -1 ? 9 : value);
                 const QString shown
@@ -534,10 +534,6 @@ TEST_F(ShippedPages, EveryFunctionAKeyCanHoldIsNamedInItsList)
                                              "return o ? (o.dataset.t || '') + '|' + o.textContent : '';})()")
                                   .arg(quoted(QString::fromUtf8(control))))
                           .toString();
-                // The older page has no AI key.
-                if (QLatin1String(package) == QLatin1String("deskloom_old")
-                    && QLatin1String(control).startsWith(QLatin1String("aiKey")))
-                    continue;
                 EXPECT_EQ(shown.section(QLatin1Char('|'), 0, 0).toStdString(), name.toStdString())
                     << package << " " << control << " " << value;
                 EXPECT_NE(shown.section(QLatin1Char('|'), 1), name) << "a name, not its key";

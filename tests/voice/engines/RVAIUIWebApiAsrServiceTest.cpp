@@ -46,17 +46,19 @@ protected:
     }
 
     // Begins a session and waits until the peer holds its connection open.
-    void beginAndConnect()
+    void beginAndConnect() { beginAndConnect(engine); }
+    void beginAndConnect(RVAIUIWebApiAsrService &started)
     {
         const int before = peer.connectionCount();
-        engine.beginAsrRecognition();
+        started.beginAsrRecognition();
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return peer.connectionCount() > before; }));
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return engineIsOpen(); }));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return isOpen(started); }));
     }
 
-    bool engineIsOpen() const
+    bool engineIsOpen() const { return isOpen(engine); }
+    static bool isOpen(const RVAIUIWebApiAsrService &service)
     {
-        return engine.webSocket() && engine.webSocket()->state() == QAbstractSocket::ConnectedState;
+        return service.webSocket() && service.webSocket()->state() == QAbstractSocket::ConnectedState;
     }
 
     void answer(const QJsonObject &message)
@@ -300,11 +302,7 @@ TEST_F(AiuiEngine, ThePressKeepsNoMoreTextThanItsCap)
     RVAIUIWebApiAsrService cappedEngine(collaborators(), recorder, capped, scheduler);
     cappedEngine.setDelagate(&delegate);
     testsupport::StdoutCapture output;
-    cappedEngine.beginAsrRecognition();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return peer.connectionCount() == 1; }));
-    ASSERT_TRUE(testsupport::processEventsUntil([&] {
-        return cappedEngine.webSocket() && cappedEngine.webSocket()->state() == QAbstractSocket::ConnectedState;
-    }));
+    beginAndConnect(cappedEngine);
     answer(resultMessage("rpl", QStringLiteral("今天 天气"), false));
     answer(resultMessage("apd", QStringLiteral("很好，"), false));
     answer(resultMessage("apd", QStringLiteral("我们 去 公园"), false));

@@ -2,6 +2,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/voice/engines/IflyDictationPeer.h"
 #include "tests/voice/engines/WorkerThreadEngine.h"
 #include "tests/voice/session/FloodingDictationPeer.h"
 #include "tests/voice/session/VoiceSessionRig.h"
@@ -9,9 +10,7 @@
 #include "voice/engines/ServiceSocketLimits.h"
 
 #include <QElapsedTimer>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QSettings>
 
 #include <optional>
@@ -25,10 +24,8 @@ constexpr qint64 VoiceKeyRelease = 22;
 // An answer of the dictation service as it goes over the wire.
 QString answer(const QString &text, const char *pgs, bool last = false)
 {
-    const QJsonObject word { { "cw", QJsonArray { QJsonObject { { "w", text } } } } };
-    const QJsonObject result { { "pgs", pgs }, { "ls", last }, { "ws", QJsonArray { word } } };
-    const QJsonObject message { { "code", 0 }, { "data", QJsonObject { { "result", result } } } };
-    return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(voicetest::iflyResult({ text }, QString::fromLatin1(pgs), last)).toJson(QJsonDocument::Compact));
 }
 
 // A voice-typing session on the iFlytek engine, with the real panel and routing; pastes go
@@ -49,9 +46,10 @@ protected:
             QSettings ini(settingsFile, QSettings::IniFormat);
             ini.setValue(QStringLiteral("iflytek/scheme"), QStringLiteral("ws"));
             ini.setValue(QStringLiteral("iflytek/host"), host);
-            ini.setValue(QStringLiteral("iflytek/appId"), QStringLiteral("5f3a9c1e"));
-            ini.setValue(QStringLiteral("iflytek/apiKey"), QStringLiteral("0b6e2d4f8a1c3e5b7d9f0a2c4e6b8d1f"));
-            ini.setValue(QStringLiteral("iflytek/apiSecret"), QStringLiteral("9e8d7c6b5a4f3e2d1c0b9a8f7e6d5c4b"));
+            const voicetest::IflyTestAccount account;
+            ini.setValue(QStringLiteral("iflytek/appId"), account.appId);
+            ini.setValue(QStringLiteral("iflytek/apiKey"), account.apiKey);
+            ini.setValue(QStringLiteral("iflytek/apiSecret"), account.apiSecret);
         }
         settings.reload();
     }
