@@ -3,9 +3,6 @@
 #include "device/config/MKeyManager.h"
 #include "device/protocol/DpiManger.h"
 #include "device/protocol/SendDataManage.h"
-#include "home/bridge/ApplicationManager.h"
-#include "home/bridge/BridgeRouter.h"
-#include "home/bridge/CoreRequests.h"
 #include "home/bridge/DeviceRequests.h"
 #include "home/bridge/HomeContentView.h"
 #include "home/ports/PageFileChooser.h"
@@ -15,7 +12,7 @@
 #include "home/web/PageClassifier.h"
 #include "home/web/PageScripts.h"
 #include "tests/device/protocol/RecordingBleFrameWriter.h"
-#include "tests/home/bridge/OperationScene.h"
+#include "tests/home/bridge/PageBridgeStack.h"
 #include "tests/home/web/WebViewHarness.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
@@ -85,19 +82,15 @@ protected:
         scene = std::make_unique<testsupport::WebScene>(tabs);
         scene->session.mouseInfoItem()->power = 85;
         scene->session.setUserToken(QStringLiteral("token-7"));
-        registerCoreRequests(router, scene->session, notifications);
-        operations = std::make_unique<testsupport::OperationScene>(*scene, notifications);
-        operations->registerOn(router);
-        keys = std::make_unique<MKeyManager>(scene->defaults, scene->config);
-        manager = std::make_unique<ApplicationManager>(ApplicationManager::Neighbours {
-            .router = router, .language = scene->language, .keys = *keys, .fileChooser = chooser });
-        context = std::make_unique<HomeWebContext>(scene->webContext(testsupport::WebViewHarness::profile()));
+        bridge = std::make_unique<testsupport::PageBridgeStack>(*scene, notifications, chooser);
     }
 
     std::unique_ptr<HomeContentView> container()
     {
-        auto view = std::make_unique<HomeContentView>(HomeContentView::Neighbours {
-            .web = *context, .bridge = *manager, .notifications = notifications, .session = scene->session });
+        auto view = std::make_unique<HomeContentView>(HomeContentView::Neighbours { .web = bridge->context,
+            .bridge = bridge->manager,
+            .notifications = notifications,
+            .session = scene->session });
         view->resize(900, 600);
         view->show();
         return view;
@@ -148,12 +141,8 @@ protected:
     testsupport::HttpTestServer otherServer;
     std::unique_ptr<testsupport::WebScene> scene;
     NotificationCenter notifications;
-    std::unique_ptr<testsupport::OperationScene> operations;
-    BridgeRouter router;
-    std::unique_ptr<MKeyManager> keys;
     PendingChooser chooser;
-    std::unique_ptr<ApplicationManager> manager;
-    std::unique_ptr<HomeWebContext> context;
+    std::unique_ptr<testsupport::PageBridgeStack> bridge;
 };
 
 TEST_F(PageBridge, ALocalPageReadsTheBatteryTokenAndUserAreaFromTheApplication)
@@ -314,7 +303,7 @@ TEST_F(PageBridge, ACrossOriginFrameInALocalPageCannotReachTheBridge)
     index.close();
     LocalHtmlManager localPages(scene->config, pages);
     PageClassifier classifier(scene->config, localPages);
-    HomeWebContext frameContext = *context;
+    HomeWebContext frameContext = bridge->context;
     const HomeWebContext withProbe { .profile = frameContext.profile,
         .downloads = frameContext.downloads,
         .fileDialogs = frameContext.fileDialogs,
@@ -324,7 +313,7 @@ TEST_F(PageBridge, ACrossOriginFrameInALocalPageCannotReachTheBridge)
         .language = frameContext.language,
         .session = frameContext.session };
     HomeContentView view(
-        { .web = withProbe, .bridge = *manager, .notifications = notifications, .session = scene->session });
+        { .web = withProbe, .bridge = bridge->manager, .notifications = notifications, .session = scene->session });
     view.show();
     // Local pages may not load remote content at all; lifted here so that a remote frame exists.
     view.webView().homePage().settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
@@ -420,7 +409,7 @@ TEST_F(PageBridge, TheSettingsPageRunsTheDiagnosisShowsTheClockPushAndTheStatusL
                   .toString(
                       QDateTime::currentDateTimeUtc().addSecs(300), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
                   .toLatin1() } } });
-    operations->requests.setBaseUrl(server.url(QStringLiteral("/api")).toString());
+    bridge->operations.requests.setBaseUrl(server.url(QStringLiteral("/api")).toString());
     scene->session.setNetStatus(2);
     auto view = container();
     ASSERT_TRUE(load(*view, commonRoute(QStringLiteral("/settings"))));
@@ -458,7 +447,7 @@ TEST_F(PageBridge, TheWebTabPageSavesItsEditedListAndClosesThePageWindows)
         QStringLiteral("document.getElementById('tab-visible-0').click();"
                        "document.getElementById('save-tabs').click();"));
     ASSERT_TRUE(waitFor(*view, QStringLiteral("document.getElementById('tabs-status').className === 'status ok'")));
-    EXPECT_EQ(operations->posted, (QStringList { "AddAiTabNotification", "SendEmailCloseNotification" }));
+    EXPECT_EQ(bridge->operations.posted, (QStringList { "AddAiTabNotification", "SendEmailCloseNotification" }));
     const QList<DeviceConfigModel> stored = scene->config.getFmdbCurrentDeviceTabList();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().hidden, 1);
@@ -473,7 +462,7 @@ TEST_F(PageBridge, TheDeviceHomePageStoresASettingAndAKeyFunctionThatAReloadShow
     DpiManger dpi { scene->session, frames };
     NullCloudImageSource noCloud;
     scene->session.mouseInfoItem()->deviceConnectionMode = 2;
-    registerDeviceRequests(router,
+    registerDeviceRequests(bridge->router,
         { .device = { .session = scene->session,
               .dpi = dpi,
               .frames = frames,
@@ -481,7 +470,7 @@ TEST_F(PageBridge, TheDeviceHomePageStoresASettingAndAKeyFunctionThatAReloadShow
               .cloudImages = noCloud,
               .defaults = scene->defaults },
             .language = scene->language,
-            .keys = *keys,
+            .keys = bridge->keys,
             .notifications = notifications,
             .settings = scene->settings });
     const QString drawn
@@ -503,7 +492,7 @@ TEST_F(PageBridge, TheDeviceHomePageStoresASettingAndAKeyFunctionThatAReloadShow
                        "  const s = document.querySelector(id); s.value = value;"
                        "  s.dispatchEvent(new Event('change')); }"));
     ASSERT_TRUE(testsupport::processEventsUntil([&] {
-        return scene->language.typingeEnter() && keys->voiceKeyShort() == 24 && keys->trKeyLong() == 16
+        return scene->language.typingeEnter() && bridge->keys.voiceKeyShort() == 24 && bridge->keys.trKeyLong() == 16
             && scene->session.mouseInfoItem()->isOpenDownUrl;
     }));
     EXPECT_EQ(link.frames, QStringList { QStringLiteral("0a032301") });

@@ -2,15 +2,11 @@
 // process's memory grow by, for a bounded number of messages of each kind.
 
 #include "base/util/NotificationCenter.h"
-#include "device/config/MKeyManager.h"
-#include "home/bridge/ApplicationManager.h"
-#include "home/bridge/BridgeRouter.h"
-#include "home/bridge/CoreRequests.h"
 #include "home/bridge/HomeContentView.h"
 #include "home/ports/PageFileChooser.h"
 #include "home/web/HomeBasePage.h"
 #include "home/web/HomeBaseWebView.h"
-#include "tests/home/bridge/OperationScene.h"
+#include "tests/home/bridge/PageBridgeStack.h"
 #include "tests/home/web/WebViewHarness.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
@@ -156,15 +152,11 @@ protected:
                   .toJson(QJsonDocument::Compact);
         scene = std::make_unique<testsupport::WebScene>(tabs);
         scene->fileDialogs.answerAtOnce = false;
-        registerCoreRequests(router, scene->session, notifications);
-        operations = std::make_unique<testsupport::OperationScene>(*scene, notifications);
-        operations->registerOn(router);
-        keys = std::make_unique<MKeyManager>(scene->defaults, scene->config);
-        manager = std::make_unique<ApplicationManager>(ApplicationManager::Neighbours {
-            .router = router, .language = scene->language, .keys = *keys, .fileChooser = chooser });
-        context = std::make_unique<HomeWebContext>(scene->webContext(testsupport::WebViewHarness::profile()));
-        view = std::make_unique<HomeContentView>(HomeContentView::Neighbours {
-            .web = *context, .bridge = *manager, .notifications = notifications, .session = scene->session });
+        bridge = std::make_unique<testsupport::PageBridgeStack>(*scene, notifications, chooser);
+        view = std::make_unique<HomeContentView>(HomeContentView::Neighbours { .web = bridge->context,
+            .bridge = bridge->manager,
+            .notifications = notifications,
+            .session = scene->session });
         view->resize(900, 600);
         view->show();
     }
@@ -196,12 +188,8 @@ protected:
     FloodSite site;
     std::unique_ptr<testsupport::WebScene> scene;
     NotificationCenter notifications;
-    BridgeRouter router;
-    std::unique_ptr<testsupport::OperationScene> operations;
-    std::unique_ptr<MKeyManager> keys;
     NoChooser chooser;
-    std::unique_ptr<ApplicationManager> manager;
-    std::unique_ptr<HomeWebContext> context;
+    std::unique_ptr<testsupport::PageBridgeStack> bridge;
     std::unique_ptr<HomeContentView> view;
 };
 
