@@ -7,6 +7,9 @@ if(DESKLOOM_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra -Wformat=2 -Werror=format-security)
+# Line tables are enough for backtraces and a debugger's stack, and build a quarter faster
+# than full debug information.
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 if(DESKLOOM_WERROR)
     add_compile_options(-Werror)
 endif()
