@@ -50,8 +50,10 @@ public:
     Connection &latest() { return *m_connections.back(); }
 
 private:
-    QWebSocketServer m_server;
+    // Before the server: its sockets, destroyed with it, report their disconnection into
+    // these records.
     std::vector<std::unique_ptr<Connection>> m_connections;
+    QWebSocketServer m_server;
 };
 
 } // namespace voicetest
