@@ -67,9 +67,10 @@ public:
     // The capture of the computer's input while it records, else null.
     RVAudioQueueCapture *audioQueueCapture() const { return m_audioQueueCapture.get(); }
 
-    // The receiver of the recognised text; it outlives the engine.
-    AudioAsrSuperServiceDelegate *delagate() const { return m_delagate; }
-    void setDelagate(AudioAsrSuperServiceDelegate *delegate) { m_delagate = delegate; }
+    // The receiver of the recognised text. Shared, so that what an engine still has to say
+    // of a press can reach that press's receiver after the next press set another.
+    const std::shared_ptr<AudioAsrSuperServiceDelegate> &delagate() const { return m_delagate; }
+    void setDelagate(std::shared_ptr<AudioAsrSuperServiceDelegate> delegate) { m_delagate = std::move(delegate); }
 
 protected:
     const Collaborators &collaborators() const { return m_collaborators; }
@@ -81,7 +82,7 @@ private:
     Collaborators m_collaborators;
     std::atomic<qint64> m_status = 0;
     std::unique_ptr<RVAudioQueueCapture> m_audioQueueCapture;
-    AudioAsrSuperServiceDelegate *m_delagate = nullptr;
+    std::shared_ptr<AudioAsrSuperServiceDelegate> m_delagate;
     // The device-audio consumer outlives the session; it reaches the engine only while
     // this lives.
     std::shared_ptr<AudioAsrSuperService *> m_self;

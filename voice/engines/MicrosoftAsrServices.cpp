@@ -98,7 +98,7 @@ void MicrosoftAsrServices::addEventHandlers(platform::SPXSpeechRecognizer &recog
 
 void MicrosoftAsrServices::deliver(const QString &text, AsrResultType type)
 {
-    AudioAsrSuperServiceDelegate *delegate = delagate();
+    const auto &delegate = delagate();
     if (!delegate)
         return;
     const bool stripPunctuation = type != AsrResultType::FinalResult && !collaborators().language.enablePtt();

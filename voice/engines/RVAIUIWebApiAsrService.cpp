@@ -332,7 +332,7 @@ void RVAIUIWebApiAsrService::getCompleteResultFromDic(const QJsonObject &message
         m_closedByEngine = true;
         m_webSocket->close();
     }
-    AudioAsrSuperServiceDelegate *delegate = delagate();
+    const auto &delegate = delagate();
     if (text && delegate)
         delegate->backAudioIdentificationText(*text, static_cast<AsrResultType>(result->type));
 }

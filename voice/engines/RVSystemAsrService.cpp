@@ -136,7 +136,7 @@ void RVSystemAsrService::handleRecognitionResult(quint64 generation, const platf
 {
     // Held through the delegate's calls, so that no begin comes between the check and them.
     const std::lock_guard lock(m_lock);
-    AudioAsrSuperServiceDelegate *receiver = delagate();
+    const std::shared_ptr<AudioAsrSuperServiceDelegate> receiver = delagate();
     QString text = result.text;
     AsrResultType type = AsrResultType::ReplacePartialText;
     // Lengths only: recognised speech stays out of the log.

@@ -361,7 +361,7 @@ void RViFlyWebApiAsrService::resultDictionary(const IflyDictationResult &result)
         m_finalReceived = true;
         m_webSocket->close();
     }
-    AudioAsrSuperServiceDelegate *receiver = delagate();
+    const auto &receiver = delagate();
     if (text && receiver)
         receiver->backAudioIdentificationText(*text, static_cast<AsrResultType>(result.type));
 }

@@ -102,7 +102,7 @@ void ServiceSocketPress::endWithoutFinalResult()
     m_textSinceFinal = false;
     // Shown as the last piece: a replacing result follows it.
     fitsText(qint64(AsrResultType::FinalResult), QString());
-    if (AudioAsrSuperServiceDelegate *receiver = m_engine.delagate())
+    if (const auto &receiver = m_engine.delagate())
         receiver->backAudioIdentificationText(QString(), AsrResultType::FinalResult);
 }
 

@@ -43,7 +43,7 @@ AudioMonitorServiceManger::AudioMonitorServiceManger(Collaborators collaborators
 AudioMonitorServiceManger::~AudioMonitorServiceManger()
 {
     for (AudioAsrSuperService *engine : { &m_collaborators.systemAsr, &m_collaborators.dictationAsr }) {
-        if (engine->delagate() == &receiverOf(*engine))
+        if (engine->delagate() == receiverOf(*engine))
             engine->setDelagate(nullptr);
     }
     m_collaborators.panel.setBlock({});
@@ -71,7 +71,8 @@ AudioAsrSuperService &AudioMonitorServiceManger::engineOf(qint64 asrEngineType) 
     return asrEngineType == SystemAsrEngine ? m_collaborators.systemAsr : m_collaborators.dictationAsr;
 }
 
-AudioMonitorServiceManger::EngineReceiver &AudioMonitorServiceManger::receiverOf(const AudioAsrSuperService &engine)
+const std::shared_ptr<AudioMonitorServiceManger::EngineReceiver> &AudioMonitorServiceManger::receiverOf(
+    const AudioAsrSuperService &engine) const
 {
     return &engine == &m_collaborators.systemAsr ? m_systemReceiver : m_dictationReceiver;
 }
@@ -85,7 +86,7 @@ void AudioMonitorServiceManger::startSpeechRecognition(KeyFunctionNumber keyType
         static_cast<long long>(engineType));
     m_asrService = &engineOf(engineType);
     m_routedText.clear();
-    m_asrService->setDelagate(&receiverOf(*m_asrService));
+    m_asrService->setDelagate(receiverOf(*m_asrService));
     m_collaborators.panel.showWindow(
         keyType == KeyFunction::VoiceTranslation ? SpeechWindow::VoiceTranslation : SpeechWindow::VoiceInput, false);
     m_collaborators.recorder.beginRecord();

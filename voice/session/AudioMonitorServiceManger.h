@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class AudioAsrSuperService;
 class DeviceConfigManger;
@@ -91,7 +92,7 @@ private:
     };
 
     AudioAsrSuperService &engineOf(qint64 asrEngineType) const;
-    EngineReceiver &receiverOf(const AudioAsrSuperService &engine);
+    const std::shared_ptr<EngineReceiver> &receiverOf(const AudioAsrSuperService &engine) const;
     // engine: the engine that reported, or null for any.
     void post(const AudioAsrSuperService *engine, const QString &text, AsrResultType type);
     void showResult(const AudioAsrSuperService *engine, const QString &text, AsrResultType type);
@@ -99,8 +100,10 @@ private:
     void paste(const QString &text, bool isEnter);
 
     Collaborators m_collaborators;
-    EngineReceiver m_systemReceiver { *this, m_collaborators.systemAsr };
-    EngineReceiver m_dictationReceiver { *this, m_collaborators.dictationAsr };
+    std::shared_ptr<EngineReceiver> m_systemReceiver
+        = std::make_shared<EngineReceiver>(*this, m_collaborators.systemAsr);
+    std::shared_ptr<EngineReceiver> m_dictationReceiver
+        = std::make_shared<EngineReceiver>(*this, m_collaborators.dictationAsr);
     KeyFunctionNumber m_keyType = 0;
     qint64 m_pressType = 0;
     AudioAsrSuperService *m_asrService = nullptr;

@@ -11,6 +11,7 @@
 #include "tests/support/TestTls.h"
 #include "tests/voice/VoiceInputFixture.h"
 #include "tests/voice/engines/IflyDictationPeer.h"
+#include "tests/voice/engines/UnownedReceiver.h"
 #include "voice/engines/AudioAsrSuperServiceDelegate.h"
 #include "voice/engines/IflyDictationRequest.h"
 #include "voice/engines/RViFlyWebApiAsrService.h"
@@ -72,7 +73,7 @@ protected:
         session.setMouseInfoItem(mouse);
         ASSERT_TRUE(peer.listen());
         useHost(peer.host());
-        engine.setDelagate(&receiver);
+        engine.setDelagate(voicetest::unownedReceiver(receiver));
     }
 
     void TearDown() override { engine.endAsrRecognition(); }

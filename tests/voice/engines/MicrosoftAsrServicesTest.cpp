@@ -3,6 +3,7 @@
 #include "platform/linux/NoSpeechSdk.h"
 #include "tests/support/StdoutCapture.h"
 #include "tests/voice/engines/EngineFixture.h"
+#include "tests/voice/engines/UnownedReceiver.h"
 
 #include <thread>
 
@@ -20,7 +21,7 @@ protected:
     {
         EngineFixture::SetUp();
         connectMouse(2, 0);
-        engine.setDelagate(&delegate);
+        engine.setDelagate(voicetest::unownedReceiver(delegate));
     }
 
     // Runs the work on a thread of its own, as the SDK reports its events.

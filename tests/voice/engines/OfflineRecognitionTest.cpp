@@ -5,6 +5,7 @@
 #include "tests/voice/engines/EngineFixture.h"
 #include "tests/voice/engines/PanelTextRecorder.h"
 #include "tests/voice/engines/SpokenFixture.h"
+#include "tests/voice/engines/UnownedReceiver.h"
 #include "voice/engines/RVSystemAsrService.h"
 
 #include <QSemaphore>
@@ -32,7 +33,7 @@ protected:
         const QList<QByteArray> frames = testsupport::encodeFrames(SbcFixtureCodec::SbcLoudness, pcm);
         for (qsizetype frame = 0; frame + 3 <= frames.size(); frame += 3)
             reports << frames.mid(frame, 3).join() + QByteArray(4, '\x55');
-        engine.setDelagate(&panel);
+        engine.setDelagate(voicetest::unownedReceiver(panel));
     }
 
     QList<QByteArray> reports;

@@ -5,6 +5,7 @@
 #include "tests/support/TestTls.h"
 #include "tests/voice/engines/AiuiTestPeers.h"
 #include "tests/voice/engines/EngineFixture.h"
+#include "tests/voice/engines/UnownedReceiver.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -32,7 +33,7 @@ protected:
     {
         EngineFixture::SetUp();
         connectMouse(2, 0, QStringLiteral("AB-CD-12"));
-        engine.setDelagate(&delegate);
+        engine.setDelagate(voicetest::unownedReceiver(delegate));
     }
 
     ServiceSettings settingsFor(quint16 servicePort, bool trustTestCa, const QMap<QString, QString> &more = {})
@@ -300,7 +301,7 @@ TEST_F(AiuiEngine, ThePressKeepsNoMoreTextThanItsCap)
 {
     const ServiceSettings capped = settingsFor(peer.port(), true, { { "aiui/maxPressCharacters", "10" } });
     RVAIUIWebApiAsrService cappedEngine(collaborators(), recorder, capped, scheduler);
-    cappedEngine.setDelagate(&delegate);
+    cappedEngine.setDelagate(voicetest::unownedReceiver(delegate));
     testsupport::StdoutCapture output;
     beginAndConnect(cappedEngine);
     answer(resultMessage("rpl", QStringLiteral("今天 天气"), false));

@@ -3,6 +3,7 @@
 #include "tests/support/StdoutCapture.h"
 #include "tests/voice/engines/EngineFixture.h"
 #include "tests/voice/engines/PanelTextRecorder.h"
+#include "tests/voice/engines/UnownedReceiver.h"
 #include "voice/capture/AudioLevel.h"
 #include "voice/engines/RVSystemAsrService.h"
 
@@ -57,7 +58,7 @@ protected:
         EngineFixture::SetUp();
         language.setAudioLanguage(QStringLiteral("en_us"));
         recorder.setDelegate(&levels);
-        engine.setDelagate(&panel);
+        engine.setDelagate(voicetest::unownedReceiver(panel));
     }
 
     // The clean-ups that endAsrRecognition queues on the main thread.

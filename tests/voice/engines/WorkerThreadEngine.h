@@ -20,7 +20,7 @@ public:
 
     void report(const QString &text, AsrResultType type)
     {
-        AudioAsrSuperServiceDelegate *receiver = delagate();
+        std::shared_ptr<AudioAsrSuperServiceDelegate> receiver = delagate();
         std::thread([receiver, text, type] { receiver->backAudioIdentificationText(text, type); }).join();
     }
 
