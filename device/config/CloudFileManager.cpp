@@ -93,7 +93,7 @@ void CloudFileManager::getCloudDeviceDisposition(Completion completion)
     if (checkLocalCloudConfig() || m_configs.isLocalFile())
         completion();
     else
-        m_pending.push_back(std::move(completion));
+        m_pending.push_back({ connectedModel(), std::move(completion) });
     checkProductReleaseStatus();
 }
 
@@ -170,14 +170,14 @@ void CloudFileManager::checkProductReleaseStatus()
                 return;
             }
             AppLog("产品不在线");
-            (*manager)->endChain();
+            (*manager)->endChain(chain.model);
         },
-        [self](const HttpError &) {
+        [self, model = chain.model](const HttpError &) {
             const auto manager = self.lock();
             if (!manager)
                 return;
             AppLog("查询在线状态失败");
-            (*manager)->endChain();
+            (*manager)->endChain(model);
         });
 }
 
@@ -192,23 +192,23 @@ void CloudFileManager::getCloudDeviceConfig(const Chain &chain)
                 return;
             if (!ApiReply::isZero(reply, QStringLiteral("resp_code"))) {
                 AppLog("cloud config error：%s", qUtf8Printable(reply.value(QStringLiteral("resp_msg")).toString()));
-                (*manager)->endChain();
+                (*manager)->endChain(chain.model);
                 return;
             }
             const QJsonValue data = reply.value(QStringLiteral("datas")).toObject().value(QStringLiteral("data"));
             if (!data.isObject()) {
                 AppLog("The configuration reply holds no configuration");
-                (*manager)->endChain();
+                (*manager)->endChain(chain.model);
                 return;
             }
             (*manager)->parseConfigurationFile(chain, data.toObject());
         },
-        [self](const HttpError &) {
+        [self, model = chain.model](const HttpError &) {
             const auto manager = self.lock();
             if (!manager)
                 return;
             AppLog("获取配置失败");
-            (*manager)->endChain();
+            (*manager)->endChain(model);
         });
 }
 
@@ -221,7 +221,7 @@ void CloudFileManager::parseConfigurationFile(const Chain &chain, const QJsonObj
         = config.value(QStringLiteral("uiSetting")).toObject().value(QStringLiteral("deviceImages")).toString();
     if (address.isEmpty()) {
         AppLog("The configuration names no image package");
-        endChain();
+        endChain(chain.model);
         return;
     }
     downloadImages(chain, address);
@@ -254,7 +254,7 @@ void CloudFileManager::downloadImages(const Chain &chain, const QString &address
     const auto staging = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/deskloom-package-XXXXXX"));
     if (!staging->isValid()) {
         AppLog("No folder for the image package: %s", qUtf8Printable(staging->errorString()));
-        endChain();
+        endChain(chain.model);
         return;
     }
     const std::weak_ptr<CloudFileManager *> self = m_self;
@@ -267,15 +267,15 @@ void CloudFileManager::downloadImages(const Chain &chain, const QString &address
                     return;
                 (*manager)->unzipInto(path, model);
                 staging->remove();
-                (*manager)->endChain();
+                (*manager)->endChain(model);
             },
-            [self, staging](const HttpError &error) {
+            [self, staging, model = chain.model](const HttpError &error) {
                 staging->remove();
                 const auto manager = self.lock();
                 if (!manager)
                     return;
                 AppLog("%s", qUtf8Printable(error.description));
-                (*manager)->endChain();
+                (*manager)->endChain(model);
             });
 }
 
@@ -304,11 +304,16 @@ bool CloudFileManager::unzipInto(const QString &path, qint64 model) const
     return true;
 }
 
-void CloudFileManager::endChain()
+void CloudFileManager::endChain(qint64 model)
 {
     // A completion may start another fetch, which then waits for a chain of its own.
     std::vector<Completion> waiting;
-    waiting.swap(m_pending);
+    std::erase_if(m_pending, [&](Waiting &each) {
+        if (each.model != model)
+            return false;
+        waiting.push_back(std::move(each.completion));
+        return true;
+    });
     for (const Completion &completion : waiting)
         completion();
 }

@@ -59,7 +59,8 @@ public:
     CloudFileManager &operator=(const CloudFileManager &) = delete;
 
     // Completes at once when a stored copy or a built-in configuration is at hand, else
-    // when the chain ends; every completion waiting then is called once. Drops a held
+    // when a chain of the connected model ends; every completion waiting for that model is
+    // then called once. Another model's chain releases none of them. Drops a held
     // configuration of another model first.
     void getCloudDeviceDisposition(Completion completion) override;
     // Drops a held configuration of another model.
@@ -102,7 +103,8 @@ private:
     void writeDeviceDataToFile(qint64 model, const QJsonObject &config) const;
     void downloadImages(const Chain &chain, const QString &address);
     bool unzipInto(const QString &path, qint64 model) const;
-    void endChain();
+    // Calls the completions that wait for the model.
+    void endChain(qint64 model);
 
     RVUserInfoData &m_session;
     DeviceConfigManger &m_configs;
@@ -112,7 +114,11 @@ private:
     const ServiceSettings &m_settings;
     const platform::HardLinks &m_hardLinks;
     std::optional<qint64> m_heldModel;
-    std::vector<Completion> m_pending;
+    struct Waiting {
+        qint64 model;
+        Completion completion;
+    };
+    std::vector<Waiting> m_pending;
     // The chains' callbacks act only while this manager exists.
     std::shared_ptr<CloudFileManager *> m_self = std::make_shared<CloudFileManager *>(this);
 };

@@ -185,6 +185,15 @@ void HttpTestServer::releaseHeldReplies()
             sendReply(target, reply);
 }
 
+void HttpTestServer::releaseFirstHeldReply()
+{
+    if (m_held.isEmpty())
+        return;
+    const auto [target, reply] = m_held.takeFirst();
+    if (target)
+        sendReply(target, reply);
+}
+
 quint16 HttpTestServer::closedPort()
 {
     // Bound but not listening: connections are refused. A port closed again could be

@@ -74,6 +74,8 @@ public:
     bool waitForRequests(size_t count, int timeoutMs = 5000);
     // Sends the replies held back so far, in the order of their requests.
     void releaseHeldReplies();
+    // Sends the oldest reply held back, if any.
+    void releaseFirstHeldReply();
 
     // A port on 127.0.0.1 with nothing listening on it: it stays bound to this process, so no
     // test server started later is given it.

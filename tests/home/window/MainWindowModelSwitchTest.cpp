@@ -15,6 +15,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ReportFixtures.h"
+#include "tests/support/StdoutCapture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -134,6 +135,13 @@ protected:
     {
         hid.attach(testsupport::hidInterface(interface, 0xFF02));
         ASSERT_TRUE(hid.sendInputReport(interface, testsupport::reportFixture(QLatin1String(informationReport))));
+    }
+
+    // Models that only the cloud configures: no built-in folder in the tree.
+    void forgetBuiltInModels() const
+    {
+        for (const QString &folder : { QStringLiteral("265.Alpha"), QStringLiteral("9481.Beta") })
+            ASSERT_TRUE(QDir(tree.path() + QLatin1Char('/') + folder).removeRecursively());
     }
 
     bool pagesBuilt()
@@ -294,6 +302,49 @@ TEST_F(MainWindowModelSwitch, AStoredCloudCopyGivesTheButtonsAndThePages)
     storeCloudCopy(Beta, "Beta Cloud", { "cloud_b1", "cloud_b2" });
     plug(BetaInterface, "info_model_35");
     ASSERT_TRUE(pagesBuilt());
+    expectStrip({ { "cloud_b1", "/cloud_b1" }, { "cloud_b2", "/cloud_b2" }, { "Beta Cloud", "device" } });
+}
+
+// Model A refreshes its stored copy behind its pages while model B, new to this computer,
+// waits for its first configuration: A's chain ending builds nothing for B, and B's window
+// is built once B's own configuration has come, with B's tabs.
+TEST_F(MainWindowModelSwitch, AnotherModelsChainEndingLeavesTheNewModelWaitingForItsOwn)
+{
+    const QString releasePath = QStringLiteral("/api/api-product/customerProduct/productReleaseStatus");
+    const QString configPath = QStringLiteral("/api/api-product/projectSetting/jsonForDeskTop");
+    forgetBuiltInModels();
+    storeCloudCopy(Alpha, "Alpha Cloud", { "cloud_a1", "cloud_a2" });
+    server.setReply("GET", releasePath, { .body = R"({"resp_code":"0","datas":0})", .held = true });
+    plug(AlphaInterface, "info_model_265");
+    ASSERT_TRUE(pagesBuilt()) << "a stored copy builds the pages at once";
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return server.requestsFor(releasePath) == 1; }));
+
+    hid.remove(AlphaInterface);
+    session.setUserToken({});
+    server.setReply("GET", releasePath, { .body = R"({"resp_code":"0","datas":1})" });
+    const QJsonObject betaConfig { { "driverSetting", QJsonObject { { "displayName", "Beta Cloud" } } },
+        { "deviceTabs", QJsonArray { tab("cloud_b1"), tab("cloud_b2") } } };
+    server.setReply("GET", configPath,
+        { .body
+            = QJsonDocument(QJsonObject { { "resp_code", "0" }, { "datas", QJsonObject { { "data", betaConfig } } } })
+                  .toJson(QJsonDocument::Compact),
+            .held = true });
+    testsupport::StdoutCapture output;
+    plug(BetaInterface, "info_model_35");
+    ASSERT_EQ(session.mouseInfoItem()->deviceNum, Beta);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return server.requestsFor(configPath) == 1; }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return session.userToken() == QLatin1String("tok"); }))
+        << "B's token has come: only its configuration is awaited";
+
+    server.releaseFirstHeldReply();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return output.text().contains(QStringLiteral("产品不在线")); }))
+        << "A's chain ends";
+    EXPECT_TRUE(view().webViewList().isEmpty()) << "A's chain built B's window before B's configuration";
+
+    server.releaseHeldReplies();
+    ASSERT_TRUE(pagesBuilt());
+    ASSERT_TRUE(session.deviceModel());
+    EXPECT_EQ(session.deviceModel()->driverSetting.displayName, "Beta Cloud");
     expectStrip({ { "cloud_b1", "/cloud_b1" }, { "cloud_b2", "/cloud_b2" }, { "Beta Cloud", "device" } });
 }
 
