@@ -19,3 +19,8 @@ void SpeechPanelBinding::dismiss()
 {
     m_panel.hiden();
 }
+
+quint64 SpeechPanelBinding::voicePressMark() const
+{
+    return m_panel.voiceShowings();
+}

@@ -12,6 +12,7 @@ public:
 
     void showTextForTranslation(TextSource source, const QString &text) override;
     void dismiss() override;
+    quint64 voicePressMark() const override;
 
 private:
     SpeechParsingManager &m_panel;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // The speech and translation panel, as the translation features show a text in it.
 class SpeechPanel
@@ -13,6 +14,10 @@ public:
     };
 
     virtual ~SpeechPanel() = default;
+
+    // Moves on each time a voice press takes the panel: a text asked for before it moved
+    // would take the panel from that press.
+    virtual quint64 voicePressMark() const = 0;
 
     // Shows the panel in front with the text alone, then translates it there.
     virtual void showTextForTranslation(TextSource source, const QString &text) = 0;

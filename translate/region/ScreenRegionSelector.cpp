@@ -188,11 +188,18 @@ void ScreenRegionSelector::imageUpdate()
         return;
     }
     const std::weak_ptr<int> alive = m_alive;
+    const quint64 voicePressMark = m_collaborators.speechPanel.voicePressMark();
     m_collaborators.ocr.recognizeText(
         image,
-        [this, alive, recognition](const QJsonObject &reply) {
-            if (!alive.expired() && isNewestRecognition(recognition))
-                translatoras(reply);
+        [this, alive, recognition, voicePressMark](const QJsonObject &reply) {
+            if (alive.expired() || !isNewestRecognition(recognition))
+                return;
+            if (m_collaborators.speechPanel.voicePressMark() != voicePressMark) {
+                AppLog("The recognised text is dropped: a voice press has taken the speech panel since");
+                m_collaborators.toast.hidden();
+                return;
+            }
+            translatoras(reply);
         },
         [this, alive, recognition](const HttpError &) {
             if (!alive.expired() && isNewestRecognition(recognition))

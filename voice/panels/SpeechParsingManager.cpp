@@ -116,6 +116,8 @@ void SpeechParsingManager::showWindow(SpeechWindowModel model, bool hidden)
 {
     QWidget *panel = window();
     m_windowModel = model;
+    if (model == SpeechWindow::VoiceInput || model == SpeechWindow::VoiceTranslation)
+        ++m_voiceShowings;
     panel->setWindowOpacity(hidden ? 0 : 1);
     m_isTrannslate = model == SpeechWindow::ScreenText || model == SpeechWindow::SelectedText
         || (model == SpeechWindow::VoiceTranslation && m_language.dialogMode());

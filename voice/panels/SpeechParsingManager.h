@@ -74,6 +74,9 @@ public:
     void setBlock(TranslationBlock block) { m_block = std::move(block); }
 
     SpeechWindowModel windowModel() const { return m_windowModel; }
+    // How many showings in a voice layout there have been: each voice press takes the panel
+    // this way.
+    quint64 voiceShowings() const { return m_voiceShowings; }
     bool isTrannslate() const { return m_isTrannslate; }
     const QString &ortext() const { return m_ortext; }
     const QString &fromLanguage() const { return m_fromLanguage; }
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<QWidget> m_window;
     SpeechPanelViews m_views;
     SpeechWindowModel m_windowModel = SpeechWindow::VoiceInput;
+    quint64 m_voiceShowings = 0;
     bool m_isTrannslate = false;
     QString m_ortext;
     RecognisedTextPieces m_pieces;

@@ -1,6 +1,9 @@
 #include "app/shell/ApplicationRoot.h"
 #include "base/prefs/NepLocalizedString.h"
+#include "device/config/KeyFunctionNumber.h"
 #include "platform/PlatformServices.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeSpeechRecognizer.h"
 #include "platform/linux/RootWindowScreenCapture.h"
 #include "tests/device/stats/PageScriptEngine.h"
 #include "tests/platform/linux/X11Pointer.h"
@@ -13,6 +16,7 @@
 #include "tests/translate/window/OtherProgramWindow.h"
 #include "translate/region/ScreenRegionSelector.h"
 #include "voice/panels/SpeechParsingManager.h"
+#include "voice/session/AudioMonitorServiceManger.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -285,6 +289,38 @@ TEST_F(ScreenRegionOcr, ADenseScreenLogsItsTextAndTranslationCutShort)
     EXPECT_LT(logged.toUtf8().size(), 16 * 1024) << "for " << recognition.size() << " bytes recognised";
     EXPECT_TRUE(logged.contains(QStringLiteral("识别成功---")));
     EXPECT_TRUE(logged.contains(QStringLiteral("文本翻译结果 translated ")));
+}
+
+// A voice press that takes the panel while the recognition runs keeps it: the recognised
+// text is dropped, and the press's own text stays in the panel and is typed at the release.
+TEST_F(ScreenRegionOcr, AVoicePressThatTookThePanelKeepsItAndTypesItsText)
+{
+    LanguageManger::sharedLanguageManger().setAudioLanguage(QStringLiteral("en_us"));
+    server.setReply("POST", OcrPath, { .body = recognitionOf({ QStringLiteral("on the screen") }), .held = true });
+    recogniseASelection();
+    ASSERT_TRUE(server.waitForRequests(1));
+
+    auto &recognizer = static_cast<platform::FakeSpeechRecognizer &>(*platform.speechRecognizer);
+    AudioMonitorServiceManger &voice = AudioMonitorServiceManger::sharedAudioMonitorServiceManger();
+    voice.startSpeechRecognition(KeyFunction::VoiceTyping, 21);
+    ASSERT_EQ(recognizer.taskCount(), 1);
+    recognizer.answer(0, { QStringLiteral("hello world"), false, {} });
+    const auto pressText = [&] { return panel.views().textView->toPlainText(); };
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return pressText() == QLatin1String("hello world"); }));
+
+    testsupport::StdoutCapture log;
+    server.releaseHeldReplies();
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return log.text().contains(QStringLiteral("a voice press has taken the speech panel")); }));
+    EXPECT_EQ(panel.windowModel(), SpeechWindow::VoiceInput);
+    EXPECT_EQ(pressText(), QStringLiteral("hello world"));
+    EXPECT_EQ(server.requests().size(), 1u) << "nothing was sent for translation";
+
+    voice.endSpeechRecognition(22);
+    recognizer.answer(0, { QStringLiteral("hello world"), true, {} });
+    const auto &pasteboard = static_cast<const platform::FakePasteboard &>(*platform.pasteboard);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !pasteboard.writes.isEmpty(); }));
+    EXPECT_EQ(pasteboard.writes, QStringList { QStringLiteral("hello world") });
 }
 
 } // namespace

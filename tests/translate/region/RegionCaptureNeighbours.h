@@ -45,9 +45,11 @@ class FakeSpeechPanel : public SpeechPanel
 public:
     void showTextForTranslation(TextSource source, const QString &text) override { shown << std::pair(source, text); }
     void dismiss() override { ++dismissals; }
+    quint64 voicePressMark() const override { return voicePresses; }
 
     QList<std::pair<TextSource, QString>> shown;
     int dismissals = 0;
+    quint64 voicePresses = 0;
 };
 
 class FakeMainWindow : public MainWindowAccess

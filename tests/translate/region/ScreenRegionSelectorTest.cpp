@@ -214,6 +214,35 @@ TEST_F(ScreenRegionSelectorTest, OnlyTheNewestCapturesRecognitionIsShown)
     }
 }
 
+// A voice press that took the panel while the recognition ran keeps it: the answer is
+// dropped. A press that came and went before the recognition was asked takes nothing.
+TEST_F(ScreenRegionSelectorTest, AnAnswerAfterAVoicePressTookThePanelIsDropped)
+{
+    const QJsonObject answer = json(R"({"words_result":[{"words":"recognised"}]})");
+    struct Case {
+        const char *name;
+        bool pressWhileRecognising;
+    };
+    for (const Case &c : { Case { "a press while recognising", true }, Case { "a press before asking", false } }) {
+        SCOPED_TRACE(c.name);
+        neighbours.speechPanel.shown.clear();
+        ++neighbours.speechPanel.voicePresses;
+        select({ 100, 100 }, { 300, 200 });
+        selector.operaSelectTag(ScreenshotOperaView::Recognise);
+        ASSERT_TRUE(toastShown());
+        if (c.pressWhileRecognising)
+            ++neighbours.speechPanel.voicePresses;
+        testsupport::StdoutCapture log;
+
+        neighbours.ocr.calls.takeFirst().success(answer);
+
+        EXPECT_FALSE(toastShown());
+        const bool dropped = log.text().contains(QStringLiteral("a voice press has taken the speech panel"));
+        EXPECT_EQ(dropped, c.pressWhileRecognising);
+        EXPECT_EQ(neighbours.speechPanel.shown.size(), c.pressWhileRecognising ? 0 : 1);
+    }
+}
+
 TEST_F(ScreenRegionSelectorTest, AnAnswerAfterTheSelectorWentIsDropped)
 {
     testsupport::FakeOcrRequest::Call call;
