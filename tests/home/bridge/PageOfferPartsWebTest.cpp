@@ -29,8 +29,9 @@
 namespace
 {
 
-// offer(seed, size) offers the file that madeFile(seed, size) makes, as a data address. A
-// page loaded after offerAfterReload was stored offers that file at once.
+// offer(seed, size) offers the file that madeFile(seed, size) makes, as a data address, and
+// offerFiller(size) a file of that size that is never to be saved. A page loaded after
+// offerAfterReload was stored offers that file at once.
 const QByteArray OfferingPage = R"(<!doctype html><p>offers</p><script>
 window.offer = function (seed, size) {
   var bytes = new Uint8Array(size), x = seed >>> 0;
@@ -38,6 +39,9 @@ window.offer = function (seed, size) {
   var binary = '';
   for (var at = 0; at < size; at += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
   window.webkit.messageHandlers.PlaySound.postMessage('data:application/pdf;base64,' + btoa(binary));
+};
+window.offerFiller = function (size) {
+  window.webkit.messageHandlers.PlaySound.postMessage('data:application/pdf;base64,' + 'QUJD'.repeat(size / 3));
 };
 var then = sessionStorage.getItem('offerAfterReload');
 if (then) { sessionStorage.removeItem('offerAfterReload'); window.offer.apply(null, JSON.parse(then)); }
@@ -161,12 +165,12 @@ TEST_F(PageOfferParts, AFileOfferedInPartsIsSavedWholeOrNotAtAll)
 {
     const OfferRow rows[] = {
         { "a reload in the middle of an offer, then a new offer", PageMessageBounds::MessageBurst, "",
-            "sessionStorage.setItem('offerAfterReload', '[2, 2500000]'); offer(1, 20000000); location.reload();",
+            "sessionStorage.setItem('offerAfterReload', '[2, 2500000]'); offerFiller(10000000); location.reload();",
             { { 2, 2500000 } }, "the page navigated" },
         { "an offer whose end never comes, then a new offer", PageMessageBounds::MessageBurst,
             R"({"offer":7,"index":0,"length":2000})", "offer(3, 1500000);", { { 3, 1500000 } },
             "a new offer began before its end" },
-        { "a part refused in the middle", 2, "", "offer(4, 4500000);", {}, "a part was not taken" },
+        { "a part refused in the middle", 2, "", "offerFiller(4500000);", {}, "a part was not taken" },
         { "two offers back to back", PageMessageBounds::MessageBurst, "", "offer(5, 2500000); offer(6, 4500000);",
             { { 5, 2500000 }, { 6, 4500000 } }, "" },
     };
