@@ -1,8 +1,9 @@
 #include "home/bridge/BridgeEndpoint.h"
 
-BridgeEndpoint::BridgeEndpoint(Receiver receiver, QObject *parent)
+BridgeEndpoint::BridgeEndpoint(Receiver receiver, PartReceiver partReceiver, QObject *parent)
     : QObject(parent)
     , m_receiver(std::move(receiver))
+    , m_partReceiver(std::move(partReceiver))
 {
 }
 
@@ -16,14 +17,9 @@ void BridgeEndpoint::PlaySound(const QString &bodyJson)
     m_receiver(QStringLiteral("PlaySound"), bodyJson);
 }
 
-void BridgeEndpoint::OfferPart(const QString &part)
+void BridgeEndpoint::OfferPart(const QString &headJson, const QString &text)
 {
-    m_receiver(QStringLiteral("OfferPart"), part);
-}
-
-void BridgeEndpoint::OfferEnd(const QString &part)
-{
-    m_receiver(QStringLiteral("OfferEnd"), part);
+    m_partReceiver(headJson, text);
 }
 
 void BridgeEndpoint::Dropped(const QString &reason)

@@ -36,8 +36,10 @@ QString pageWorldSource()
 
 // The messages go one after the other, and only a few at a time: the next when the
 // application has read an earlier one. A file offer longer than a part goes as its address
-// in parts, one after the other. A page that posts faster, or posts more than a body may
-// hold, loses the rest here, in its own process, and the application is told once.
+// in parts, one after the other, each with its offer's number, its index and the length of
+// the address. The numbers start anywhere, so that a late part of the page before a reload
+// is never taken for one of the next page's. A page that posts faster, or posts more than a
+// body may hold, loses the rest here, in its own process, and the application is told once.
 QString applicationWorldSource(const Limits &limits)
 {
     return QStringLiteral(R"JS((function () {
@@ -45,7 +47,7 @@ QString applicationWorldSource(const Limits &limits)
   var longest = { CefViewQuery: %4, PlaySound: %5 }, partCharacters = %6;
   var mostHeld = %7, mostHeldCharacters = %8, mostSent = %9, mostSentCharacters = %10;
   var queue = [], queuedCharacters = 0, sent = 0, sentCharacters = 0;
-  var bridge = null, told = {};
+  var bridge = null, told = {}, nextOffer = crypto.getRandomValues(new Uint32Array(1))[0];
   function tell(reason) {
     if (!bridge || told[reason]) return;
     told[reason] = true;
@@ -59,20 +61,22 @@ QString applicationWorldSource(const Limits &limits)
   function pump() {
     while (bridge && queue.length
            && (sent === 0 || (sent < mostSent && sentCharacters + nextSize() <= mostSentCharacters))) {
-      var message = queue[0], method = message.name, body = message.body;
+      var message = queue[0], args = [message.body], method = message.name;
       if (message.text !== undefined) {
-        body = message.text.slice(message.at, message.at + partCharacters);
-        message.at += body.length;
-        method = message.at < message.text.length ? 'OfferPart' : 'OfferEnd';
+        var part = message.text.slice(message.at, message.at + partCharacters);
+        args = [JSON.stringify({ offer: message.offer, index: message.index++, length: message.text.length }), part];
+        method = 'OfferPart';
+        message.at += part.length;
       }
-      if (message.text === undefined || method === 'OfferEnd') {
+      if (message.text === undefined || message.at === message.text.length) {
         queue.shift();
         queuedCharacters -= message.body.length;
       }
-      var size = body.length;
+      var size = args[args.length - 1].length;
       ++sent;
       sentCharacters += size;
-      bridge[method](body, function () { --sent; sentCharacters -= size; pump(); });
+      args.push(function () { --sent; sentCharacters -= size; pump(); });
+      bridge[method].apply(bridge, args);
     }
   }
   document.addEventListener('%2', function (event) {
@@ -89,7 +93,8 @@ QString applicationWorldSource(const Limits &limits)
     }
     if (message.name === 'PlaySound' && size > partCharacters) {
       var address = JSON.parse(message.body);
-      if (typeof address === 'string' && /^data:/i.test(address)) message.text = address, message.at = 0;
+      if (typeof address === 'string' && /^data:/i.test(address))
+        message.text = address, message.at = 0, message.index = 0, message.offer = nextOffer++;
     }
     queue.push(message);
     queuedCharacters += size;

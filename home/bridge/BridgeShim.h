@@ -16,8 +16,8 @@ namespace BridgeShim
 inline constexpr char ObjectName[] = "deskloomBridge";
 
 // The longest body, as JSON text, of a request and of a file offer, and the longest part
-// of a file offer's address that is sent at once: a longer offer goes in parts, plain text
-// to "OfferPart" and the last to "OfferEnd".
+// of a file offer's address that is sent at once: a longer offer goes in parts to
+// "OfferPart", each with a head that ties it to its offer.
 struct Limits {
     qsizetype request = 0;
     qsizetype offer = 0;

@@ -10,7 +10,6 @@
 #include "home/bridge/BridgeMessage.h"
 #include "home/bridge/BridgeShim.h"
 #include "home/bridge/BridgeTrust.h"
-#include "home/web/DataAddress.h"
 #include "home/web/DownloadFileManager.h"
 #include "home/web/HomeBasePage.h"
 #include "home/web/HomeBaseWebView.h"
@@ -55,6 +54,7 @@ HomeContentView::HomeContentView(const Neighbours &neighbours, QWidget *parent)
     , m_webView(new HomeBaseWebView(neighbours.web, this))
     , m_channel(new QWebChannel(this))
     , m_bounds(neighbours.web.downloads.longestOffer())
+    , m_offer(neighbours.web.downloads.maxBytes())
 {
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -69,12 +69,12 @@ HomeContentView::HomeContentView(const Neighbours &neighbours, QWidget *parent)
     m_channel->registerObject(QString::fromLatin1(BridgeShim::ObjectName),
         new BridgeEndpoint(
             [this](const QString &name, const QString &bodyJson) { didReceiveScriptMessage(name, bodyJson); },
-            m_channel));
+            [this](const QString &headJson, const QString &text) { didReceiveOfferPart(headJson, text); }, m_channel));
     page.setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
     page.scripts().insert(BridgeShim::scripts(m_bounds.limits()));
     connect(&page, &QWebEnginePage::loadStarted, this, [this] {
         ++m_pageGeneration;
-        m_offer.reset();
+        m_offer.drop(QStringLiteral("the page navigated"));
     });
 
     NotificationCenter &notifications = m_neighbours.notifications;
@@ -90,6 +90,7 @@ HomeContentView::~HomeContentView()
 {
     m_neighbours.notifications.removeObservers(this);
     m_webView->homePage().setWebChannel(nullptr);
+    m_offer.drop(QStringLiteral("the page closed"));
 }
 
 void HomeContentView::injectJsCode(const QString &answer, const QString &callBack)
@@ -134,25 +135,29 @@ void HomeContentView::checkTime()
         QStringLiteral("onDeviceCallback"));
 }
 
-void HomeContentView::didReceiveScriptMessage(const QString &name, const QString &bodyJson)
+bool HomeContentView::listens(const QString &name, const QString &body)
 {
     HomeBasePage &page = m_webView->homePage();
     const QUrl address = page.url();
-    RefusalLog &refusals = page.refusals();
-    if (!m_bounds.mayTake(name, bodyJson, refusals, address))
-        return;
-    const BridgeTrust::Page asking { m_neighbours.web.pages.classify(address),
-        m_neighbours.web.pages.receivesToken(address) };
+    if (!m_bounds.mayTake(name, body, page.refusals(), address))
+        return false;
     // A page that may ask nothing is not listened to at all.
-    if (asking.kind == PageClassifier::Kind::Foreign) {
-        refusals.refused(QStringLiteral("Message of a page that may not ask, not answered"), address, bodyJson);
-        return;
+    if (m_neighbours.web.pages.classify(address) == PageClassifier::Kind::Foreign) {
+        page.refusals().refused(QStringLiteral("Message of a page that may not ask, not answered"), address, body);
+        return false;
     }
-    if (name == QLatin1String("OfferPart") || name == QLatin1String("OfferEnd")) {
-        readOfferPart(bodyJson, name == QLatin1String("OfferEnd"));
+    return true;
+}
+
+void HomeContentView::didReceiveScriptMessage(const QString &name, const QString &bodyJson)
+{
+    if (!listens(name, bodyJson))
         return;
-    }
+    HomeBasePage &page = m_webView->homePage();
+    const QUrl address = page.url();
+    RefusalLog &refusals = page.refusals();
     if (name == QLatin1String("PlaySound")) {
+        m_offer.drop(QStringLiteral("a new offer began before its end"));
         const std::optional<QString> offer = BridgeMessage::readFileOffer(bodyJson);
         if (!offer) {
             refusals.refused(QStringLiteral("File offer that is no address, not taken"), address, bodyJson);
@@ -166,6 +171,8 @@ void HomeContentView::didReceiveScriptMessage(const QString &name, const QString
         refusals.refused(QStringLiteral("Page request without a request text, not answered"), address, bodyJson);
         return;
     }
+    const BridgeTrust::Page asking { m_neighbours.web.pages.classify(address),
+        m_neighbours.web.pages.receivesToken(address) };
     if (!BridgeTrust::mayAsk(asking, query->request)) {
         refusals.refused(
             QStringLiteral("Page request of a page that may not ask it, not answered"), address, query->request);
@@ -177,16 +184,17 @@ void HomeContentView::didReceiveScriptMessage(const QString &name, const QString
         injectJsCode(m_neighbours.bridge.getCustomPortContentWith(query->request), query->callBack);
 }
 
-void HomeContentView::readOfferPart(const QString &part, bool last)
+void HomeContentView::didReceiveOfferPart(const QString &headJson, const QString &text)
 {
-    if (!m_offer)
-        m_offer.emplace(m_neighbours.web.downloads.maxBytes());
-    m_offer->read(part);
-    if (!last)
+    // A part not taken leaves a hole in its offer, so the offer goes whole.
+    if (!listens(QStringLiteral("OfferPart"), text)) {
+        m_offer.drop(QStringLiteral("a part was not taken"));
         return;
-    DataAddressReader offer = std::move(*m_offer);
-    m_offer.reset();
-    m_webView->homePage().downloadDataFile(offer.file(), offer.header());
+    }
+    HomeBasePage &page = m_webView->homePage();
+    const std::optional<OfferInParts::Whole> whole = m_offer.read(headJson, text, page.url());
+    if (whole)
+        page.downloadDataFile(whole->file, whole->header);
 }
 
 void HomeContentView::answerLater(const QString &request, const QString &callBack)

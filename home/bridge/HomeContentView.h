@@ -1,13 +1,12 @@
 #pragma once
 
+#include "home/bridge/OfferInParts.h"
 #include "home/bridge/PageMessageBounds.h"
-#include "home/web/DataAddress.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class ApplicationManager;
 class HomeBaseWebView;
@@ -45,9 +44,11 @@ public:
     void checkTime();
 
 private:
+    // Whether the message is within the page's bounds and the page may ask at all; logs why not.
+    bool listens(const QString &name, const QString &body);
     void didReceiveScriptMessage(const QString &name, const QString &bodyJson);
+    void didReceiveOfferPart(const QString &headJson, const QString &text);
     void answerLater(const QString &request, const QString &callBack);
-    void readOfferPart(const QString &part, bool last);
 
     Neighbours m_neighbours;
     HomeBaseWebView *m_webView;
@@ -56,7 +57,7 @@ private:
     // The answers waited for; each waiting request holds a count until it is answered or dropped.
     std::shared_ptr<int> m_waitingAnswers = std::make_shared<int>(0);
     // The file offer of this page whose parts are arriving.
-    std::optional<DataAddressReader> m_offer;
+    OfferInParts m_offer;
     // Counts the page's loads, so that an answer for a page that has gone is dropped.
     quint64 m_pageGeneration = 0;
 };

@@ -22,8 +22,7 @@ bool PageMessageBounds::mayTake(const QString &name, const QString &body, Refusa
         return false;
     }
     const bool request = name == QLatin1String("CefViewQuery");
-    if (!request && name != QLatin1String("PlaySound") && name != QLatin1String("OfferPart")
-        && name != QLatin1String("OfferEnd"))
+    if (!request && name != QLatin1String("PlaySound") && name != QLatin1String("OfferPart"))
         return false;
     if (!m_budget.take()) {
         refusals.refused(QStringLiteral("Message past the number a page may send, not taken"), page, body);

@@ -40,10 +40,12 @@ public:
     void chooseSavePath(const FileDialogRequest &request, Answer answer) override
     {
         saveRequests << request;
-        if (answerAtOnce)
-            answer(saveAnswer.isEmpty() ? std::nullopt : std::optional<QString>(saveAnswer));
-        else
+        if (answerAtOnce) {
+            const QString path = saveAnswers.isEmpty() ? saveAnswer : saveAnswers.takeFirst();
+            answer(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
+        } else {
             pending << Pending { true, request, std::move(answer) };
+        }
     }
 
     // Answers the oldest dialog still open, as the user would by choosing or cancelling.
@@ -56,6 +58,7 @@ public:
     bool answerAtOnce = false;
     QStringList openAnswer; // empty: the user cancels
     QString saveAnswer; // empty: the user cancels
+    QStringList saveAnswers; // answered at once, one a dialog, before saveAnswer
     QList<FileDialogRequest> openRequests;
     QList<FileDialogRequest> saveRequests;
     QList<Pending> pending;
