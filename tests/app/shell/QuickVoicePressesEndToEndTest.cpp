@@ -36,7 +36,7 @@ struct Utterance {
 const QList<Utterance> Utterances = {
     { QStringLiteral("i would like a cup of coffee"), QStringLiteral("would like") },
     { QStringLiteral("good morning"), QStringLiteral("morning") },
-    { QStringLiteral("hello world"), QStringLiteral("hello world") },
+    { QStringLiteral("hello world"), QStringLiteral("world") },
 };
 
 // The application's objects with the offline recogniser; the rest of the desktop is fake,
