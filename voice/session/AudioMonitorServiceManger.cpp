@@ -122,30 +122,29 @@ void AudioMonitorServiceManger::post(std::shared_ptr<VoicePress> press, const QS
 {
     QMetaObject::invokeMethod(
         &m_mainThread,
-        [this, press = std::move(press), text, type] { showResult(press ? press : m_press, text, type); },
+        [this, press = std::move(press), text, type] { showResult(press ? *press : *m_press, text, type); },
         Qt::QueuedConnection);
 }
 
-void AudioMonitorServiceManger::showResult(
-    const std::shared_ptr<VoicePress> &press, const QString &text, AsrResultType type)
+void AudioMonitorServiceManger::showResult(VoicePress &press, const QString &text, AsrResultType type)
 {
     SpeechParsingManager &panel = m_collaborators.panel;
     switch (type) {
     case AsrResultType::ReplacePartialText:
-        press->replaceLastPiece(text);
-        if (holdsPanel(*press))
+        press.replaceLastPiece(text);
+        if (holdsPanel(press))
             panel.setRplText(text);
         break;
     case AsrResultType::AppendConfirmedText:
-        press->appendPiece(text);
-        if (holdsPanel(*press))
+        press.appendPiece(text);
+        if (holdsPanel(press))
             panel.setRpdText(text);
         break;
     case AsrResultType::FinalResult:
-        press->appendPiece(text);
-        if (holdsPanel(*press))
+        press.appendPiece(text);
+        if (holdsPanel(press))
             panel.setRpdText(text);
-        routeFinalResult(*press);
+        routeFinalResult(press);
         break;
     default:
         break;

@@ -100,7 +100,7 @@ private:
     AudioAsrSuperService &engineOf(qint64 asrEngineType) const;
     // press: the press the result belongs to, or null for the newest.
     void post(std::shared_ptr<VoicePress> press, const QString &text, AsrResultType type);
-    void showResult(const std::shared_ptr<VoicePress> &press, const QString &text, AsrResultType type);
+    void showResult(VoicePress &press, const QString &text, AsrResultType type);
     bool holdsPanel(const VoicePress &press) const { return &press == m_press.get(); }
     void routeFinalResult(VoicePress &press);
     // A voice translation: the panel translates the text it shows for the press that holds
