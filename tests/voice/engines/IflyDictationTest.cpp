@@ -1,173 +1,26 @@
-#include "base/prefs/NepLocalizedString.h"
-#include "base/storage/ServiceSettings.h"
-#include "device/protocol/ConnectionDataManager.h"
-#include "device/protocol/DeviceAudioReportDecoder.h"
-#include "device/protocol/SBCUtil.h"
-#include "tests/device/protocol/ReportParserFakes.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/StdoutCapture.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestTls.h"
-#include "tests/voice/VoiceInputFixture.h"
-#include "tests/voice/engines/IflyDictationPeer.h"
-#include "tests/voice/engines/UnownedReceiver.h"
-#include "voice/engines/AudioAsrSuperServiceDelegate.h"
-#include "voice/engines/IflyDictationPress.h"
-#include "voice/engines/IflyDictationRequest.h"
-#include "voice/engines/RViFlyWebApiAsrService.h"
-#include "voice/engines/ServiceSocketLimits.h"
+#include "tests/voice/engines/IflyDictationFixture.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
 
-#include <functional>
-#include <stdexcept>
-#include <thread>
-
 namespace
 {
 
+using voicetest::Frame;
+using voicetest::IflyDictation;
 using voicetest::IflyDictationPeer;
 using voicetest::iflyResult;
+using voicetest::pcmPattern;
 using voicetest::PeerConnection;
-
-struct ReceivedText {
-    QString text;
-    int type;
-    bool operator==(const ReceivedText &) const = default;
-};
-
-class ResultReceiver : public AudioAsrSuperServiceDelegate
-{
-public:
-    void backAudioIdentificationText(const QString &text, AsrResultType type) override
-    {
-        received << ReceivedText { text, int(type) };
-    }
-    QList<ReceivedText> received;
-};
-
-QByteArray pcmPattern(int bytes, int seed)
-{
-    QByteArray pcm(bytes, Qt::Uninitialized);
-    for (int at = 0; at < bytes; ++at)
-        pcm[at] = char((at * 7 + seed * 13) & 0xff);
-    return pcm;
-}
-
-constexpr int Frame = RViFlyWebApiAsrService::FrameBytes;
-
-// The engine on a mouse whose audio comes over Bluetooth LE, talking to a dictation peer on
-// 127.0.0.1 with the peer's test account.
-class IflyDictation : public voicetest::VoiceInputFixture
-{
-protected:
-    void SetUp() override
-    {
-        VoiceInputFixture::SetUp();
-        auto mouse = std::make_shared<RVMouseInfoItem>();
-        mouse->deviceConnectionMode = 2;
-        session.setMouseInfoItem(mouse);
-        ASSERT_TRUE(peer.listen());
-        useHost(peer.host());
-        engine.setDelagate(voicetest::unownedReceiver(receiver));
-    }
-
-    void TearDown() override { engine.endAsrRecognition(); }
-
-    void useHost(const QString &host, const QString &scheme = QStringLiteral("ws"), const QString &caFile = {})
-    {
-        {
-            QSettings ini(settingsFile, QSettings::IniFormat);
-            ini.setValue(QStringLiteral("iflytek/scheme"), scheme);
-            ini.setValue(QStringLiteral("iflytek/host"), host);
-            ini.setValue(QStringLiteral("iflytek/appId"), peer.account.appId);
-            ini.setValue(QStringLiteral("iflytek/apiKey"), peer.account.apiKey);
-            ini.setValue(QStringLiteral("iflytek/apiSecret"), peer.account.apiSecret);
-            ini.setValue(QStringLiteral("tls/extraCaCertificates"), caFile);
-        }
-        settings.reload();
-    }
-
-    void setSetting(const QString &key, const QString &value)
-    {
-        {
-            QSettings ini(settingsFile, QSettings::IniFormat);
-            ini.setValue(key, value);
-        }
-        settings.reload();
-    }
-
-    quint16 peerPort() const { return quint16(QUrl(QStringLiteral("ws://") + peer.host()).port()); }
-
-    // A chunk of the mouse's audio, which comes in chunks of any size on the main thread;
-    // or, as the computer's input does, on a thread of its own.
-    void feed(const QByteArray &pcm, bool onOwnThread = false)
-    {
-        if (onOwnThread)
-            std::thread([&] { engine.pcmDataWorkWithPcm(pcm); }).join();
-        else
-            engine.pcmDataWorkWithPcm(pcm);
-        fed += pcm;
-    }
-
-    PeerConnection &connection(size_t index)
-    {
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return peer.connections.size() > index; }))
-            << "connection " << index;
-        if (peer.connections.size() <= index)
-            throw std::runtime_error("no such connection");
-        return *peer.connections[index];
-    }
-
-    bool waitForFrames(PeerConnection &seen, qsizetype count)
-    {
-        return testsupport::processEventsUntil([&] { return seen.frames.size() >= count; });
-    }
-
-    // The presses the engine still holds; one that has ended goes at the event loop's next turn,
-    // which a test's own loop does not take for it.
-    qsizetype pressesKept()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return engine.findChildren<IflyDictationPress *>().size();
-    }
-
-    bool waitForResults(qsizetype count)
-    {
-        return testsupport::processEventsUntil([&] { return receiver.received.size() >= count; });
-    }
-
-    QString settingsFile = testsupport::makeTemporaryFolder(QStringLiteral("settings")) + QStringLiteral("/ifly.ini");
-    ServiceSettings settings { { settingsFile } };
-    IflyDictationPeer peer { [this] { return scheduler.currentDateTime(); } };
-    testsupport::FakeReportParserNeighbours links;
-    SBCUtil codec;
-    DeviceAudioReportDecoder decoder { links.usb, links.ble, codec };
-    ConnectionDataManager parser { links.collaborators(session, &decoder) };
-    RViFlyWebApiAsrService engine { { .session = session,
-                                        .language = language,
-                                        .deviceAudio = parser,
-                                        .authorize = authorize,
-                                        .audioInput = audioInput,
-                                        .overlay = overlay,
-                                        .toast = toast,
-                                        .localized =
-                                            [this](const QString &text) {
-                                                return NepLocalizedString::nepAppLocalizedString(
-                                                    text, language, tables);
-                                            } },
-        recorder, settings, scheduler };
-    ResultReceiver receiver;
-    QByteArray fed;
-};
+using voicetest::ReceivedText;
 
 TEST_F(IflyDictation, StreamsSignedBinaryFramesAndDeliversTheServicesResults)
 {
@@ -331,131 +184,6 @@ TEST_F(IflyDictation, AReleaseBeforeTheConnectionOpensStillSendsItsSpeech)
         EXPECT_TRUE(seen.closedByEngine);
         EXPECT_EQ(peer.connections.size(), index + 1) << "no reconnection after the release";
     }
-}
-
-// Press 1 is released and press 2 begins before press 1's final result. Whatever the peer
-// then does on press 1's connection, press 1's text goes to press 1's receiver alone, within
-// press 1's own deadline and cap, and press 2 streams on over its own connection to its own
-// receiver.
-TEST_F(IflyDictation, AnEarlierPressEndsOnItsOwnConnectionWhileTheNextRunsOn)
-{
-    struct Case {
-        const char *name;
-        std::function<void(PeerConnection &)> peerDoes; // on press 1's connection
-        bool waitsForTheDeadline;
-        QList<ReceivedText> firstReceives;
-    };
-    const QByteArray tooLarge
-        = QJsonDocument(iflyResult({ QString(70 * 1024, QLatin1Char('x')) }, "apd", false)).toJson();
-    const QList<Case> cases = {
-        { "the final result comes late",
-            [&](PeerConnection &seen) {
-                peer.answer(seen, iflyResult({ "旧的", "话" }, "rpl", true));
-            },
-            false, { { "旧的", 1 }, { "旧的话", 3 } } },
-        { "no answer at all", [](PeerConnection &) {}, true, { { "旧的", 1 }, { "", 3 } } },
-        { "closed without an answer", [](PeerConnection &seen) { seen.socket->close(); }, false,
-            { { "旧的", 1 }, { "", 3 } } },
-        { "a message over the limit", [&](PeerConnection &seen) { peer.answerText(seen, tooLarge); }, false,
-            { { "旧的", 1 }, { "", 3 } } },
-        { "a flood past the press's cap",
-            [&](PeerConnection &seen) {
-                for (int answer = 0; answer < 200; ++answer)
-                    peer.answer(seen, iflyResult({ "一二三四五" }, "apd", false));
-                peer.answer(seen, iflyResult({ "。" }, "apd", true));
-            },
-            false, { { "旧的", 1 }, { "一二三四五", 2 }, { "", 3 } } },
-    };
-    setSetting(QStringLiteral("iflytek/maxPressCharacters"), QStringLiteral("10"));
-    for (const Case &entry : cases) {
-        SCOPED_TRACE(entry.name);
-        const size_t index = peer.connections.size();
-        ResultReceiver first;
-        ResultReceiver second;
-        const QByteArray firstAudio = pcmPattern(Frame, 1);
-        const QByteArray secondAudio = pcmPattern(2 * Frame, 2);
-
-        engine.setDelagate(voicetest::unownedReceiver(first));
-        engine.beginAsrRecognition();
-        engine.pcmDataWorkWithPcm(firstAudio);
-        PeerConnection &earlier = connection(index);
-        ASSERT_TRUE(waitForFrames(earlier, 1));
-        peer.answer(earlier, iflyResult({ "旧的" }, "rpl", false));
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return !first.received.isEmpty(); }));
-        engine.endAsrRecognition();
-        ASSERT_TRUE(waitForFrames(earlier, 2));
-
-        engine.setDelagate(voicetest::unownedReceiver(second));
-        engine.beginAsrRecognition();
-        engine.pcmDataWorkWithPcm(secondAudio.left(Frame));
-        PeerConnection &current = connection(index + 1);
-        ASSERT_TRUE(waitForFrames(current, 1));
-
-        entry.peerDoes(earlier);
-        if (entry.waitsForTheDeadline)
-            scheduler.advance(ServiceSocketLimits().finalResultTimeoutMs);
-        ASSERT_TRUE(
-            testsupport::processEventsUntil([&] { return first.received.size() >= entry.firstReceives.size(); }));
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return earlier.closedByEngine; }));
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return pressesKept() == 1; }))
-            << "the earlier press goes once it has ended";
-        EXPECT_FALSE(engine.isEnd()) << "press 2 is still held";
-
-        peer.answer(current, iflyResult({ "新的一次按键" }, "apd", false));
-        engine.pcmDataWorkWithPcm(secondAudio.mid(Frame));
-        ASSERT_TRUE(waitForFrames(current, 2));
-        engine.endAsrRecognition();
-        ASSERT_TRUE(waitForFrames(current, 3));
-        peer.answer(current, iflyResult({ "。" }, "apd", true));
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return second.received.size() >= 2; }));
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return current.closedByEngine; }));
-
-        EXPECT_EQ(first.received, entry.firstReceives);
-        EXPECT_EQ(second.received, (QList<ReceivedText> { { "新的一次按键", 2 }, { "。", 3 } }));
-        EXPECT_TRUE(earlier.audio() == firstAudio) << "each connection carries its own press's audio";
-        EXPECT_TRUE(current.audio() == secondAudio);
-        EXPECT_EQ(earlier.statuses(), (QList<int> { 0, 2 }));
-        EXPECT_EQ(current.statuses(), (QList<int> { 0, 1, 2 }));
-        EXPECT_EQ(peer.connections.size(), index + 2) << "no reconnection for either press";
-    }
-}
-
-// Both presses are released before either final result, and the answers of the two
-// connections cross: each receiver gets its own press's text, and each press ends once.
-TEST_F(IflyDictation, TheAnswersOfTwoReleasedPressesReachTheirOwnReceiversInAnyOrder)
-{
-    ResultReceiver first;
-    ResultReceiver second;
-    engine.setDelagate(voicetest::unownedReceiver(first));
-    engine.beginAsrRecognition();
-    feed(pcmPattern(Frame, 1));
-    PeerConnection &earlier = connection(0);
-    ASSERT_TRUE(waitForFrames(earlier, 1));
-    engine.endAsrRecognition();
-    ASSERT_TRUE(waitForFrames(earlier, 2));
-
-    engine.setDelagate(voicetest::unownedReceiver(second));
-    engine.beginAsrRecognition();
-    feed(pcmPattern(Frame, 2));
-    PeerConnection &later = connection(1);
-    ASSERT_TRUE(waitForFrames(later, 1));
-    peer.answer(later, iflyResult({ "新" }, "rpl", false));
-    peer.answer(earlier, iflyResult({ "旧" }, "rpl", false));
-    engine.endAsrRecognition();
-    ASSERT_TRUE(waitForFrames(later, 2));
-    peer.answer(later, iflyResult({ "新的" }, "rpl", true));
-    peer.answer(earlier, iflyResult({ "旧的" }, "rpl", true));
-    ASSERT_TRUE(
-        testsupport::processEventsUntil([&] { return first.received.size() >= 2 && second.received.size() >= 2; }));
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return earlier.closedByEngine && later.closedByEngine; }));
-
-    // Past both deadlines: neither press reports a second final result.
-    scheduler.advance(ServiceSocketLimits().finalResultTimeoutMs);
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return pressesKept() == 1; }));
-    EXPECT_EQ(first.received, (QList<ReceivedText> { { "旧", 1 }, { "旧的", 3 } }));
-    EXPECT_EQ(second.received, (QList<ReceivedText> { { "新", 1 }, { "新的", 3 } }));
-    EXPECT_TRUE(receiver.received.isEmpty());
-    EXPECT_EQ(peer.connections.size(), 2u);
 }
 
 TEST_F(IflyDictation, AFailedConnectionIsNotRetried)
