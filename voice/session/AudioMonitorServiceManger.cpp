@@ -157,6 +157,10 @@ void AudioMonitorServiceManger::routeFinalResult(VoicePress &press)
 {
     const bool routedBefore = press.routedBefore();
     const QString text = press.takeUnroutedText();
+    if (!holdsPanel(press))
+        AppLog(
+            "The final result of an earlier voice press, function %d from key %lld, comes after the next press began",
+            press.keyType(), static_cast<long long>(press.pressType()));
     if (press.keyType() == KeyFunction::VoiceTranslation) {
         beginTranslators(press, text);
         return;
