@@ -1,10 +1,17 @@
 #include "voice/engines/IflyDictationRequest.h"
 
+#include "base/storage/ServiceSettings.h"
 #include "base/util/Hashing.h"
 #include "base/util/TextEncoding.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+
+IflyDictationAccount IflyDictationAccount::fromSettings(const ServiceSettings &settings)
+{
+    return { settings.value(QStringLiteral("iflytek/host")), settings.value(QStringLiteral("iflytek/appId")),
+        settings.value(QStringLiteral("iflytek/apiKey")), settings.value(QStringLiteral("iflytek/apiSecret")) };
+}
 
 bool IflyDictationAccount::isComplete() const
 {

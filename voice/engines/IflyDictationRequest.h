@@ -3,8 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
+class ServiceSettings;
+
 // The dictation service's account, from the settings; never logged.
 struct IflyDictationAccount {
+    // "iflytek/host", "appId", "apiKey" and "apiSecret".
+    static IflyDictationAccount fromSettings(const ServiceSettings &settings);
+
     QString host; // host[:port], the same text in the signature, the address and its query
     QString appId;
     QString apiKey;

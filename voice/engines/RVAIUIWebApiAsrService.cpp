@@ -44,7 +44,7 @@ RVAIUIWebApiAsrService::RVAIUIWebApiAsrService(const Collaborators &collaborator
     , m_recorder(recorder)
     , m_settings(settings)
     , m_scheduler(scheduler)
-    , m_press(scheduler, &m_context, *this, SocketWording,
+    , m_press(scheduler, &m_context, SocketWording,
           { .released = [this] { return m_isEnd; },
               .dropAudio = [this] { dropAudio(); },
               .dropSocket = [this] { retireWebSocket(); },
@@ -67,7 +67,7 @@ void RVAIUIWebApiAsrService::beginAsrRecognition()
     m_inbox.clear();
     m_isEnd = false;
     m_timeIndex = 0;
-    m_press.begin(m_settings, SocketSettingsGroup);
+    m_press.begin(m_settings, SocketSettingsGroup, delagate());
     requestWebSocket();
     createTimer();
     AudioAsrSuperService::beginAsrRecognition();
@@ -332,7 +332,7 @@ void RVAIUIWebApiAsrService::getCompleteResultFromDic(const QJsonObject &message
         m_closedByEngine = true;
         m_webSocket->close();
     }
-    const auto &delegate = delagate();
+    const auto &delegate = m_press.receiver();
     if (text && delegate)
         delegate->backAudioIdentificationText(*text, static_cast<AsrResultType>(result->type));
 }

@@ -63,11 +63,13 @@ void RVSystemAsrService::initEngine()
     AppLog("系统语言识别 == %s", qUtf8Printable(locale));
     const std::lock_guard lock(m_lock);
     const quint64 generation = ++m_generation;
+    // The task reports to the receiver of the press that began it, also once the next press
+    // has set its own.
     m_recognitionTask = m_recognizer.recognitionTask(
-        locale, [gate = m_gate, generation](const platform::SpeechRecognitionResult &result) {
+        locale, [gate = m_gate, generation, receiver = delagate()](const platform::SpeechRecognitionResult &result) {
             const std::lock_guard open(gate->mutex);
             if (gate->engine)
-                gate->engine->handleRecognitionResult(generation, result);
+                gate->engine->handleRecognitionResult(generation, receiver, result);
         });
     if (!m_recognitionTask) {
         AppLog("No offline recogniser for the recognition language %s", qUtf8Printable(locale));
@@ -132,11 +134,12 @@ bool RVSystemAsrService::isRecognizing() const
     return m_recognitionTask != nullptr;
 }
 
-void RVSystemAsrService::handleRecognitionResult(quint64 generation, const platform::SpeechRecognitionResult &result)
+void RVSystemAsrService::handleRecognitionResult(quint64 generation,
+    const std::shared_ptr<AudioAsrSuperServiceDelegate> &receiver, const platform::SpeechRecognitionResult &result)
 {
-    // Held through the delegate's calls, so that no begin comes between the check and them.
+    // Held through the receiver's calls, so that no begin comes between the check of the
+    // generation and them.
     const std::lock_guard lock(m_lock);
-    const std::shared_ptr<AudioAsrSuperServiceDelegate> receiver = delagate();
     QString text = result.text;
     AsrResultType type = AsrResultType::ReplacePartialText;
     // Lengths only: recognised speech stays out of the log.
@@ -145,8 +148,8 @@ void RVSystemAsrService::handleRecognitionResult(quint64 generation, const platf
         type = AsrResultType::FinalResult;
     } else if (result.isFinal) {
         AppLog("---system final text: %lld characters", static_cast<long long>(text.size()));
-        // The receiver routes the text it shows. A session begun since has cleared what the
-        // earlier partial results showed, so the final transcription is shown once more.
+        // The receiver routes the text it shows: the final transcription may differ from the
+        // last partial one.
         if (receiver)
             receiver->backAudioIdentificationText(text, AsrResultType::ReplacePartialText);
         text.clear();

@@ -20,10 +20,11 @@ struct SpeechRecognitionResult;
 // credentials. The session's audio, from the mouse or the computer's input, goes to one
 // recognition task per session and to the level meter, not to the recording. Every partial
 // transcription replaces the partial text (type 1); the final transcription does too, then
-// the final result (type 3, empty text) ends the recognition. Each begin tells the task
-// before it to finish what it has: that task's results still reach the receiver, in order
-// before the new task's, but its clean-up never ends a later task. Main thread, except
-// where said.
+// the final result (type 3, empty text) ends the recognition. Each task reports to the
+// receiver that was set when it began. Each begin tells the task before it to finish what it
+// has: that task's results, its final one included, still reach that task's own receiver,
+// in order before the new task's, but its clean-up never ends a later task. Main thread,
+// except where said.
 class RVSystemAsrService : public AudioAsrSuperService
 {
 public:
@@ -41,8 +42,8 @@ public:
     // happens; otherwise a new task, then the audio source.
     void beginAsrRecognition() override;
     // Tells the task of a previous session to finish what it has, then starts a task for the
-    // recognition language. A language without a recogniser is logged and shown on the
-    // overlay; no result comes.
+    // recognition language that reports to the receiver set now. A language without a recogniser is logged and shown on
+    // the overlay; no result comes.
     void initEngine();
     // Any thread: whole samples to the task, the chunk to the level meter.
     void pcmDataWorkWithPcm(const QByteArray &pcm) override;
@@ -58,7 +59,8 @@ public:
 private:
     struct ResultGate;
 
-    void handleRecognitionResult(quint64 generation, const platform::SpeechRecognitionResult &result);
+    void handleRecognitionResult(quint64 generation, const std::shared_ptr<AudioAsrSuperServiceDelegate> &receiver,
+        const platform::SpeechRecognitionResult &result);
     void scheduleCleanupLocked(quint64 generation);
 
     RVAudioObjectManager &m_meter;

@@ -1,16 +1,13 @@
 #include "voice/engines/ServiceSocketPress.h"
 
 #include "base/util/AppLog.h"
-#include "voice/engines/AudioAsrSuperService.h"
 #include "voice/engines/AudioAsrSuperServiceDelegate.h"
 
 #include <utility>
 
-ServiceSocketPress::ServiceSocketPress(
-    Scheduler &scheduler, QObject *context, const AudioAsrSuperService &engine, Wording wording, Hooks hooks)
+ServiceSocketPress::ServiceSocketPress(Scheduler &scheduler, QObject *context, Wording wording, Hooks hooks)
     : m_scheduler(scheduler)
     , m_context(context)
-    , m_engine(engine)
     , m_wording(wording)
     , m_hooks(std::move(hooks))
 {
@@ -22,8 +19,10 @@ ServiceSocketPress::~ServiceSocketPress()
     cancel(m_finalResultDeadline);
 }
 
-void ServiceSocketPress::begin(const ServiceSettings &settings, const QString &group)
+void ServiceSocketPress::begin(
+    const ServiceSettings &settings, const QString &group, std::shared_ptr<AudioAsrSuperServiceDelegate> receiver)
 {
+    m_receiver = std::move(receiver);
     m_gaveUp = false;
     m_textSinceFinal = false;
     m_textCapped = false;
@@ -97,13 +96,15 @@ void ServiceSocketPress::endAfterClose()
 
 void ServiceSocketPress::endWithoutFinalResult()
 {
-    if (!m_textSinceFinal)
-        return;
-    m_textSinceFinal = false;
-    // Shown as the last piece: a replacing result follows it.
-    fitsText(qint64(AsrResultType::FinalResult), QString());
-    if (const auto &receiver = m_engine.delagate())
-        receiver->backAudioIdentificationText(QString(), AsrResultType::FinalResult);
+    if (m_textSinceFinal) {
+        m_textSinceFinal = false;
+        // Shown as the last piece: a replacing result follows it.
+        fitsText(qint64(AsrResultType::FinalResult), QString());
+        if (m_receiver)
+            m_receiver->backAudioIdentificationText(QString(), AsrResultType::FinalResult);
+    }
+    if (m_hooks.ended)
+        m_hooks.ended();
 }
 
 std::optional<QString> ServiceSocketPress::resultArrived(bool final, qint64 type, const QString &text)

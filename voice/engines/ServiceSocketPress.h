@@ -7,19 +7,21 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-class AudioAsrSuperService;
+class AudioAsrSuperServiceDelegate;
 class QObject;
 class ServiceSettings;
 
 // One key press on a speech service's WebSocket, bounded whatever the peer does: it holds
 // the press's limits, its count of early reconnections, the pending reconnection and the
 // deadline of the final result, how much text the press shows and whether text came since
-// the last final result. The engine keeps its socket, audio and clock, and is told through
-// hooks what to do with them. When the press ends without the final result, the engine's
-// receiver gets a final result with no text of its own, once, and only if text came since
-// the last one.
+// the last final result, and the receiver of its text, which stays the press's own when the
+// next press has another. The engine keeps its socket, audio and clock, and is told through
+// hooks what to do with them. When the press ends without the final result, its receiver
+// gets a final result with no text of its own, once, and only if text came since the last
+// one.
 class ServiceSocketPress
 {
 public:
@@ -42,19 +44,23 @@ public:
         std::function<void()> dropSocket;
         // The delayed reconnection is due.
         std::function<void()> reconnect;
+        // Optional: the press has nothing more to say; may come more than once.
+        std::function<void()> ended = {};
     };
 
-    // The scheduled work runs in `context`; `engine` holds the receiver of the text.
-    ServiceSocketPress(
-        Scheduler &scheduler, QObject *context, const AudioAsrSuperService &engine, Wording wording, Hooks hooks);
+    // The scheduled work runs in `context`.
+    ServiceSocketPress(Scheduler &scheduler, QObject *context, Wording wording, Hooks hooks);
     ~ServiceSocketPress();
     ServiceSocketPress(const ServiceSocketPress &) = delete;
     ServiceSocketPress &operator=(const ServiceSocketPress &) = delete;
 
-    // A new press: its limits read from the settings group, nothing of the last one pending.
-    void begin(const ServiceSettings &settings, const QString &group);
+    // A new press: its limits read from the settings group, nothing of the last one pending;
+    // all of its text goes to `receiver`.
+    void begin(
+        const ServiceSettings &settings, const QString &group, std::shared_ptr<AudioAsrSuperServiceDelegate> receiver);
 
     const ServiceSocketLimits &limits() const { return m_limits; }
+    const std::shared_ptr<AudioAsrSuperServiceDelegate> &receiver() const { return m_receiver; }
     // Recognition stopped for this press: nothing more is sent.
     bool gaveUp() const { return m_gaveUp; }
 
@@ -87,10 +93,10 @@ private:
 
     Scheduler &m_scheduler;
     QObject *m_context;
-    const AudioAsrSuperService &m_engine;
     Wording m_wording;
     Hooks m_hooks;
     ServiceSocketLimits m_limits;
+    std::shared_ptr<AudioAsrSuperServiceDelegate> m_receiver;
     bool m_gaveUp = false;
     bool m_textSinceFinal = false;
     bool m_textCapped = false;

@@ -11,6 +11,7 @@
 #include "voice/engines/AudioAsrSuperService.h"
 #include "voice/panels/SpeechParsingManager.h"
 #include "voice/ports/TextActions.h"
+#include "voice/session/VoicePress.h"
 
 #include <QMetaObject>
 
@@ -36,29 +37,32 @@ AudioMonitorServiceManger &AudioMonitorServiceManger::sharedAudioMonitorServiceM
 
 AudioMonitorServiceManger::AudioMonitorServiceManger(Collaborators collaborators)
     : m_collaborators(std::move(collaborators))
+    , m_press(std::make_shared<VoicePress>(0, 0, 0, QString()))
 {
+    m_gate->owner = this;
     m_collaborators.panel.setBlock([this](const QString &translation) { paste(translation, false); });
 }
 
 AudioMonitorServiceManger::~AudioMonitorServiceManger()
 {
-    for (AudioAsrSuperService *engine : { &m_collaborators.systemAsr, &m_collaborators.dictationAsr }) {
-        if (engine->delagate() == receiverOf(*engine))
-            engine->setDelagate(nullptr);
+    {
+        const std::lock_guard gate(m_gate->mutex);
+        m_gate->owner = nullptr;
     }
     m_collaborators.panel.setBlock({});
 }
 
-AudioMonitorServiceManger::EngineReceiver::EngineReceiver(
-    AudioMonitorServiceManger &owner, const AudioAsrSuperService &engine)
-    : m_owner(owner)
-    , m_engine(engine)
+AudioMonitorServiceManger::PressReceiver::PressReceiver(std::shared_ptr<Gate> gate, std::shared_ptr<VoicePress> press)
+    : m_gate(std::move(gate))
+    , m_press(std::move(press))
 {
 }
 
-void AudioMonitorServiceManger::EngineReceiver::backAudioIdentificationText(const QString &text, AsrResultType type)
+void AudioMonitorServiceManger::PressReceiver::backAudioIdentificationText(const QString &text, AsrResultType type)
 {
-    m_owner.post(&m_engine, text, type);
+    const std::lock_guard gate(m_gate->mutex);
+    if (m_gate->owner)
+        m_gate->owner->post(m_press, text, type);
 }
 
 bool AudioMonitorServiceManger::engineNeedsNetwork() const
@@ -66,27 +70,30 @@ bool AudioMonitorServiceManger::engineNeedsNetwork() const
     return m_collaborators.language.getASRLanguageType() != SystemAsrEngine;
 }
 
+KeyFunctionNumber AudioMonitorServiceManger::keyType() const
+{
+    return m_press->keyType();
+}
+
+qint64 AudioMonitorServiceManger::pressType() const
+{
+    return m_press->pressType();
+}
+
 AudioAsrSuperService &AudioMonitorServiceManger::engineOf(qint64 asrEngineType) const
 {
     return asrEngineType == SystemAsrEngine ? m_collaborators.systemAsr : m_collaborators.dictationAsr;
 }
 
-const std::shared_ptr<AudioMonitorServiceManger::EngineReceiver> &AudioMonitorServiceManger::receiverOf(
-    const AudioAsrSuperService &engine) const
-{
-    return &engine == &m_collaborators.systemAsr ? m_systemReceiver : m_dictationReceiver;
-}
-
 void AudioMonitorServiceManger::startSpeechRecognition(KeyFunctionNumber keyType, qint64 pressType)
 {
-    m_keyType = keyType;
-    m_pressType = pressType;
     const qint64 engineType = m_collaborators.language.getASRLanguageType();
     AppLog("Voice session of function %d from key %lld on engine %lld", keyType, static_cast<long long>(pressType),
         static_cast<long long>(engineType));
+    m_press = std::make_shared<VoicePress>(keyType, pressType, m_collaborators.session.mouseInfoItem()->deviceNum,
+        m_collaborators.language.audioToLanguage());
     m_asrService = &engineOf(engineType);
-    m_routedText.clear();
-    m_asrService->setDelagate(receiverOf(*m_asrService));
+    m_asrService->setDelagate(std::make_shared<PressReceiver>(m_gate, m_press));
     m_collaborators.panel.showWindow(
         keyType == KeyFunction::VoiceTranslation ? SpeechWindow::VoiceTranslation : SpeechWindow::VoiceInput, false);
     m_collaborators.recorder.beginRecord();
@@ -95,9 +102,9 @@ void AudioMonitorServiceManger::startSpeechRecognition(KeyFunctionNumber keyType
 
 void AudioMonitorServiceManger::endSpeechRecognition(qint64 releaseCode)
 {
-    m_pressType = releaseCode;
+    m_press->release(releaseCode);
     AppLog("Voice session ends with key %lld", static_cast<long long>(releaseCode));
-    if (m_keyType != KeyFunction::VoiceTranslation || !m_collaborators.language.dialogMode())
+    if (m_press->keyType() != KeyFunction::VoiceTranslation || !m_collaborators.language.dialogMode())
         m_collaborators.panel.hiden();
     if (m_asrService)
         m_asrService->endAsrRecognition();
@@ -111,70 +118,92 @@ void AudioMonitorServiceManger::backAudioIdentificationText(const QString &text,
 
 // Always queued, also on the main thread: results keep their order behind key events
 // that are already waiting.
-void AudioMonitorServiceManger::post(const AudioAsrSuperService *engine, const QString &text, AsrResultType type)
+void AudioMonitorServiceManger::post(std::shared_ptr<VoicePress> press, const QString &text, AsrResultType type)
 {
     QMetaObject::invokeMethod(
-        &m_mainThread, [this, engine, text, type] { showResult(engine, text, type); }, Qt::QueuedConnection);
+        &m_mainThread,
+        [this, press = std::move(press), text, type] { showResult(press ? *press : *m_press, text, type); },
+        Qt::QueuedConnection);
 }
 
-void AudioMonitorServiceManger::showResult(const AudioAsrSuperService *engine, const QString &text, AsrResultType type)
+void AudioMonitorServiceManger::showResult(VoicePress &press, const QString &text, AsrResultType type)
 {
-    if (engine && engine != m_asrService) {
-        AppLog("A result of an engine that the voice session does not use is dropped");
-        return;
-    }
+    SpeechParsingManager &panel = m_collaborators.panel;
     switch (type) {
     case AsrResultType::ReplacePartialText:
-        m_collaborators.panel.setRplText(text);
+        press.replaceLastPiece(text);
+        if (holdsPanel(press))
+            panel.setRplText(text);
         break;
     case AsrResultType::AppendConfirmedText:
-        m_collaborators.panel.setRpdText(text);
+        press.appendPiece(text);
+        if (holdsPanel(press))
+            panel.setRpdText(text);
         break;
     case AsrResultType::FinalResult:
-        m_collaborators.panel.setRpdText(text);
-        beginTranslators();
-        dealWithAsrResultWithasrResultType(type);
+        press.appendPiece(text);
+        if (holdsPanel(press))
+            panel.setRpdText(text);
+        routeFinalResult(press);
         break;
     default:
         break;
     }
 }
 
-void AudioMonitorServiceManger::beginTranslators()
+// What an earlier final of the press routed (one that ended a long utterance while the key
+// was held) is not routed again.
+void AudioMonitorServiceManger::routeFinalResult(VoicePress &press)
 {
-    if (m_keyType == KeyFunction::VoiceTranslation)
-        m_collaborators.panel.beginTranslators();
-}
-
-// What an earlier final of this session routed (one that ended a long utterance while the
-// key was held) is not routed again.
-QString AudioMonitorServiceManger::unroutedText()
-{
-    const QString text = m_collaborators.panel.getOrResultStr();
-    const QString rest = text.startsWith(m_routedText) ? text.mid(m_routedText.size()) : text;
-    m_routedText = text;
-    return rest;
-}
-
-void AudioMonitorServiceManger::dealWithAsrResultWithasrResultType(AsrResultType)
-{
-    if (m_keyType != KeyFunction::VoiceTyping && m_keyType != KeyFunction::VoiceSearch
-        && m_keyType != KeyFunction::VoiceTypingWithReturn)
+    const bool routedBefore = press.routedBefore();
+    const QString text = press.takeUnroutedText();
+    if (!holdsPanel(press))
+        AppLog(
+            "The final result of an earlier voice press, function %d from key %lld, comes after the next press began",
+            press.keyType(), static_cast<long long>(press.pressType()));
+    if (press.keyType() == KeyFunction::VoiceTranslation) {
+        beginTranslators(press, text);
         return;
-    const bool routedBefore = !m_routedText.isEmpty();
-    const QString text = unroutedText();
+    }
     if (routedBefore && text.isEmpty())
         return;
+    dealWithAsrResultWithasrResultType(press, text);
+}
 
-    switch (m_keyType) {
+void AudioMonitorServiceManger::beginTranslators(const VoicePress &press, const QString &text)
+{
+    if (holdsPanel(press)) {
+        m_collaborators.panel.beginTranslators();
+        return;
+    }
+    // Its panel has gone to the newer press: the translation is only pasted, as the panel
+    // would paste it, and in dialog mode, where the panel would only show it, it is dropped.
+    if (m_collaborators.language.dialogMode()) {
+        AppLog("The translation of an earlier voice press is not shown: the panel shows the next press");
+        return;
+    }
+    if (text.trimmed().isEmpty())
+        return;
+    TextActions &actions = m_collaborators.textActions;
+    actions.requestTranslateText(
+        text, QStringLiteral("auto"), press.toLanguage(), [&actions](const QString &result, bool translated) {
+            if (translated)
+                actions.copyAndPasteResult(result, false);
+            else
+                AppLog("The translation of an earlier voice press failed: %s", qUtf8Printable(result));
+        });
+}
+
+void AudioMonitorServiceManger::dealWithAsrResultWithasrResultType(const VoicePress &press, const QString &text)
+{
+    switch (press.keyType()) {
     case KeyFunction::VoiceTyping: {
-        const qint64 deviceNum = m_collaborators.session.mouseInfoItem()->deviceNum;
-        const bool chatModel = std::ranges::find(ChatModels, deviceNum) != ChatModels.end();
-        if (chatModel && m_pressType == AiKeyRelease)
+        const bool chatModel = std::ranges::find(ChatModels, press.deviceNum()) != ChatModels.end();
+        if (chatModel && press.pressType() == AiKeyRelease)
             m_collaborators.requests.sendMessageBots(text);
         else if (m_collaborators.language.typingeEnter())
             paste(text, true);
-        else if (m_pressType != AiKeyRelease)
+        else if (press.pressType() != AiKeyRelease)
             paste(text, false);
         else
             sendAiMessage(text);

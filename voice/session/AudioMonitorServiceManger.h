@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class AudioAsrSuperService;
 class DeviceConfigManger;
@@ -18,12 +19,16 @@ class RVUserInfoData;
 class SearchCmdManager;
 class SpeechParsingManager;
 class TextActions;
+class VoicePress;
 
 // The controller of voice sessions: key dispatch starts a session when a voice key is held
 // and ends it at the release. Each session chooses its engine by the recognition language,
 // shows its text in the speech panel, records its audio, and routes its final text by the
 // key's function: typed into the front application, translated, run as a voice command or
-// sent to the local chat application. Main thread, except where said.
+// sent to the local chat application. Each press keeps what it asked for and its own text,
+// and its engine reports to that press alone: a final result that comes after the next
+// press began routes that press's own text as that press asked, and leaves the panel and
+// the routing of the newer press alone. Main thread, except where said.
 class AudioMonitorServiceManger : public AudioAsrSuperServiceDelegate
 {
 public:
@@ -52,63 +57,65 @@ public:
     AudioMonitorServiceManger &operator=(const AudioMonitorServiceManger &) = delete;
 
     // keyType routes the final text (7 typed, 8 translated, 16 a voice command, 23 typed
-    // with Return); pressType is the key code of the press.
+    // with Return); pressType is the key code of the press. The press takes the panel over.
     void startSpeechRecognition(KeyFunctionNumber keyType, qint64 pressType);
     // Hides the panel, ends the engine's audio and completes the recording. The release
-    // code replaces the press code. Safe when no session runs.
+    // code replaces the newest press's code. Safe when no session runs.
     void endSpeechRecognition(qint64 releaseCode);
     // Any thread: the result goes to the main thread's queue, also from the main thread. It
-    // belongs to the session that runs when its turn comes.
+    // belongs to the newest press when its turn comes; the engines report to the receiver
+    // of their own press instead.
     void backAudioIdentificationText(const QString &text, AsrResultType type) override;
 
     // Whether the engine the recognition language chooses now needs the network: the
     // offline recogniser does not.
     bool engineNeedsNetwork() const;
 
-    void beginTranslators();
-    void dealWithAsrResultWithasrResultType(AsrResultType type);
-    // Pastes the text of the AI key's release; Return by the device configuration.
-    void sendAiMessage(const QString &text);
-
-    KeyFunctionNumber keyType() const { return m_keyType; }
-    qint64 pressType() const { return m_pressType; }
+    // Of the current or last press.
+    KeyFunctionNumber keyType() const;
+    qint64 pressType() const;
     // The engine of the current or last session; null before the first.
     AudioAsrSuperService *asrService() const { return m_asrService; }
 
 private:
-    // An engine's receiver: it tags each result with its engine. A result that comes after
-    // the next session has started is part of that session, as long as that session runs
-    // on the same engine: the late final result of an utterance still routes. One of an
-    // engine that the session does not use is dropped.
-    class EngineReceiver : public AudioAsrSuperServiceDelegate
+    // What a press's receiver reaches while the controller lives: the receivers may outlive
+    // it inside an engine.
+    struct Gate {
+        std::mutex mutex;
+        AudioMonitorServiceManger *owner = nullptr;
+    };
+
+    // The receiver of one press's results.
+    class PressReceiver : public AudioAsrSuperServiceDelegate
     {
     public:
-        EngineReceiver(AudioMonitorServiceManger &owner, const AudioAsrSuperService &engine);
+        PressReceiver(std::shared_ptr<Gate> gate, std::shared_ptr<VoicePress> press);
         void backAudioIdentificationText(const QString &text, AsrResultType type) override;
 
     private:
-        AudioMonitorServiceManger &m_owner;
-        const AudioAsrSuperService &m_engine;
+        std::shared_ptr<Gate> m_gate;
+        std::shared_ptr<VoicePress> m_press;
     };
 
     AudioAsrSuperService &engineOf(qint64 asrEngineType) const;
-    const std::shared_ptr<EngineReceiver> &receiverOf(const AudioAsrSuperService &engine) const;
-    // engine: the engine that reported, or null for any.
-    void post(const AudioAsrSuperService *engine, const QString &text, AsrResultType type);
-    void showResult(const AudioAsrSuperService *engine, const QString &text, AsrResultType type);
-    QString unroutedText();
+    // press: the press the result belongs to, or null for the newest.
+    void post(std::shared_ptr<VoicePress> press, const QString &text, AsrResultType type);
+    void showResult(VoicePress &press, const QString &text, AsrResultType type);
+    bool holdsPanel(const VoicePress &press) const { return &press == m_press.get(); }
+    void routeFinalResult(VoicePress &press);
+    // A voice translation: the panel translates the text it shows for the press that holds
+    // it; a press that no longer holds it has its own text translated.
+    void beginTranslators(const VoicePress &press, const QString &text);
+    void dealWithAsrResultWithasrResultType(const VoicePress &press, const QString &text);
+    // Pastes the text of the AI key's release; Return by the device configuration.
+    void sendAiMessage(const QString &text);
     void paste(const QString &text, bool isEnter);
 
     Collaborators m_collaborators;
-    std::shared_ptr<EngineReceiver> m_systemReceiver
-        = std::make_shared<EngineReceiver>(*this, m_collaborators.systemAsr);
-    std::shared_ptr<EngineReceiver> m_dictationReceiver
-        = std::make_shared<EngineReceiver>(*this, m_collaborators.dictationAsr);
-    KeyFunctionNumber m_keyType = 0;
-    qint64 m_pressType = 0;
+    std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+    // The newest press, which holds the panel; before the first, one that routes nothing.
+    std::shared_ptr<VoicePress> m_press;
     AudioAsrSuperService *m_asrService = nullptr;
-    // The panel text that this session has routed: a later final routes only what follows.
-    QString m_routedText;
     // Queued results go with the controller.
     QObject m_mainThread;
 };

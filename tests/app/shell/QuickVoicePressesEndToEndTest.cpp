@@ -3,6 +3,7 @@
 #include "device/config/MKeyManager.h"
 #include "platform/PlatformServices.h"
 #include "platform/fake/FakeAudioInput.h"
+#include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "platform/linux/PocketSphinxDecoder.h"
 #include "platform/linux/PocketSphinxRecognizer.h"
@@ -25,8 +26,8 @@ namespace
 using testsupport::processEventsUntil;
 using testsupport::reportFixture;
 
-// Two utterances the offline recogniser takes well from espeak-ng's voice, each known by a
-// word that it always hears.
+// Utterances the offline recogniser takes well from espeak-ng's voice, each known by words
+// that it always hears.
 struct Utterance {
     QString words;
     QString heard;
@@ -35,11 +36,12 @@ struct Utterance {
 const QList<Utterance> Utterances = {
     { QStringLiteral("i would like a cup of coffee"), QStringLiteral("would like") },
     { QStringLiteral("good morning"), QStringLiteral("morning") },
+    { QStringLiteral("hello world"), QStringLiteral("world") },
 };
 
 // The application's objects with the offline recogniser; the rest of the desktop is fake,
 // and the key dispatcher's clock is the test's. A mouse on USB, whose audio is the
-// computer's input, holds its voice key for voice search in English, again and again.
+// computer's input, holds its keys for voice search and typing in English, again and again.
 class QuickVoicePresses : public ::testing::Test
 {
 protected:
@@ -85,16 +87,23 @@ protected:
     static ConnectionDataManager &parser() { return ConnectionDataManager::sharedConnectionDataManager(); }
     platform::FakeAudioInput &audioInput() { return static_cast<platform::FakeAudioInput &>(*platform.audioInput); }
     platform::FakeWorkspace &workspace() { return static_cast<platform::FakeWorkspace &>(*platform.workspace); }
+    platform::FakePasteboard &pasteboard() { return static_cast<platform::FakePasteboard &>(*platform.pasteboard); }
 
-    // The voice key held while the utterance is spoken, then let go; the next press comes
-    // after the gap, in which the main thread has its turn.
-    void speakThenWait(int utterance, qint64 gapMs)
+    // A key ("voice", "ai") held while the utterance is spoken, then let go.
+    void hold(const QString &key, int utterance)
     {
-        parser().beginProcessingTheConnectionData(reportFixture(QStringLiteral("key_voice_press")), true);
+        parser().beginProcessingTheConnectionData(reportFixture(QStringLiteral("key_%1_press").arg(key)), true);
         ASSERT_TRUE(processEventsUntil([&] { return audioInput().deliver(speech.at(utterance)); }));
         // 16 kHz of 16-bit samples: 32 bytes a millisecond.
         scheduler.advance(speech.at(utterance).size() / 32);
-        parser().beginProcessingTheConnectionData(reportFixture(QStringLiteral("key_voice_release")), true);
+        parser().beginProcessingTheConnectionData(reportFixture(QStringLiteral("key_%1_release").arg(key)), true);
+    }
+
+    // The voice key held and let go; the next press comes after the gap, in which the main
+    // thread has its turn.
+    void speakThenWait(int utterance, qint64 gapMs)
+    {
+        hold(QStringLiteral("voice"), utterance);
         scheduler.advance(gapMs);
         QCoreApplication::processEvents();
     }
@@ -139,6 +148,27 @@ TEST_F(QuickVoicePresses, EachUtteranceIsSearchedOnceAndInOrder)
     speakThenWait(0, 200);
     speakThenWait(1, 3000);
     expectHeard(searches(4), { 0, 1, 0, 1 });
+}
+
+// The AI key searches and the voice key types. The voice key is held 0.15 s after the AI key
+// was let go, before the recognition of the search phrase has ended (the main thread has
+// had no turn in between): the phrase is still searched and the voice key's words typed,
+// each once.
+TEST_F(QuickVoicePresses, TheNextKeyHeldBeforeAnUtterancesRecognitionEndedLeavesItsRouteAlone)
+{
+    RVUserInfoData::sharedRVUserInfoData().mouseInfoItem()->deviceNum = 2287;
+    MKeyManager::sharedMKeyManager().setAiKeyLong(KeyFunction::VoiceSearch);
+    MKeyManager::sharedMKeyManager().setVoiceKeyLong(KeyFunction::VoiceTyping);
+
+    hold(QStringLiteral("ai"), 0);
+    scheduler.advance(150);
+    hold(QStringLiteral("voice"), 2);
+
+    expectHeard(searches(1), { 0 });
+    ASSERT_TRUE(processEventsUntil([&] { return !pasteboard().writes.isEmpty(); }, 45000));
+    EXPECT_EQ(pasteboard().writes.size(), 1) << qPrintable(pasteboard().writes.join(QLatin1Char('|')));
+    EXPECT_TRUE(pasteboard().writes.first().contains(Utterances[2].heard)) << qPrintable(pasteboard().writes.first());
+    EXPECT_TRUE(workspace().openedUrls.isEmpty()) << "searched again";
 }
 
 } // namespace

@@ -166,7 +166,7 @@ TEST_F(SystemAsrService, TheReleaseEndsTheAudioOnTheMainThreadsNextTurnAndTheFin
 }
 
 // The recognition of an earlier session that ends once a new session has begun: its results
-// still come, but its end never ends the new task.
+// still come, to the receiver of its own session, but its end never ends the new task.
 TEST_F(SystemAsrService, AnEarlierSessionsRecognitionEndsWithoutEndingTheNextOne)
 {
     struct Case {
@@ -186,20 +186,24 @@ TEST_F(SystemAsrService, AnEarlierSessionsRecognitionEndsWithoutEndingTheNextOne
     };
     for (const Case &entry : cases) {
         SCOPED_TRACE(entry.name);
+        const auto earlierPress = std::make_shared<voicetest::PanelTextRecorder>();
+        const auto nextPress = std::make_shared<voicetest::PanelTextRecorder>();
+        engine.setDelagate(earlierPress);
         engine.beginAsrRecognition();
         const int oldTask = recognizer.taskCount() - 1;
         engine.endAsrRecognition();
         if (entry.releaseRunsBeforeTheNewBegin)
             runMainThreadTurn();
+        engine.setDelagate(nextPress);
         engine.beginAsrRecognition();
         const int newTask = recognizer.taskCount() - 1;
         EXPECT_TRUE(recognizer.audioEnded(oldTask)) << "the old task is told to finish what it has";
-        const qsizetype before = panel.results().size();
 
         recognizer.answer(oldTask, entry.late);
         runMainThreadTurn();
 
-        EXPECT_EQ(lines(panel.results().mid(before)), entry.delivered);
+        EXPECT_EQ(lines(earlierPress->results()), entry.delivered);
+        EXPECT_TRUE(nextPress->results().isEmpty());
         EXPECT_TRUE(engine.isRecognizing());
         EXPECT_FALSE(recognizer.audioEnded(newTask));
         EXPECT_TRUE(audioInput.lastStarted() && !audioInput.lastStopped());

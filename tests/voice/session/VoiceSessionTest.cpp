@@ -260,15 +260,16 @@ TEST_F(VoiceSession, EachSessionChoosesItsEngineByTheRecognitionLanguage)
     EXPECT_EQ(systemEngine.ended + dictationEngine.ended, 4);
 }
 
-TEST_F(VoiceSession, AResultThatComesAfterTheNextStartRoutesAsPartOfThatSession)
+TEST_F(VoiceSession, AResultQueuedWhenTheNextPressStartsRoutesAsItsOwnPressAsked)
 {
-    // The last session's words and its final wait on the main queue when the next one starts.
+    // The last press's words and its final wait on the main queue when the next one starts.
     voiceSession.startSpeechRecognition(23, 21);
     speak(dictationEngine, QStringLiteral("first"));
     voiceSession.endSpeechRecognition(22);
     dictationEngine.report(QString(), AsrResultType::FinalResult);
     voiceSession.startSpeechRecognition(7, 21);
-    EXPECT_EQ(lines(takeRouted()), "paste first") << "by the function of the session that runs";
+    EXPECT_EQ(lines(takeRouted()), "paste first +Return") << "by the function of the press that said it";
+    EXPECT_EQ(panel.getOrResultStr(), QString()) << "the next press's panel";
 
     speak(dictationEngine, QStringLiteral("second"));
     voiceSession.endSpeechRecognition(22);
@@ -276,19 +277,44 @@ TEST_F(VoiceSession, AResultThatComesAfterTheNextStartRoutesAsPartOfThatSession)
     EXPECT_EQ(lines(takeRouted()), "paste second");
 }
 
-TEST_F(VoiceSession, ALateResultOfAnEngineTheSessionDoesNotUseIsDropped)
+// The language chose the other engine for the next press: what the earlier engine still
+// says belongs to the earlier press.
+TEST_F(VoiceSession, ALateResultOfTheEarlierPresssEngineRoutesAsThatPress)
 {
-    voiceSession.startSpeechRecognition(7, 21);
+    voiceSession.startSpeechRecognition(23, 21);
     speak(dictationEngine, QStringLiteral("first"));
     voiceSession.endSpeechRecognition(22);
-    // The language chose the other engine for the next session.
     language.setAudioLanguage(QStringLiteral("en_us"));
     voiceSession.startSpeechRecognition(7, 21);
-    dictationEngine.report(QStringLiteral("stale"), AsrResultType::AppendConfirmedText);
+    dictationEngine.report(QStringLiteral(" words"), AsrResultType::AppendConfirmedText);
     dictationEngine.report(QString(), AsrResultType::FinalResult);
     speak(systemEngine, QStringLiteral("second"));
+    settle();
+    EXPECT_EQ(panel.getOrResultStr(), QStringLiteral("second"));
     voiceSession.endSpeechRecognition(22);
     systemEngine.report(QString(), AsrResultType::FinalResult);
+    EXPECT_EQ(lines(takeRouted()), lines({ "paste first words +Return", "paste second" }));
+}
+
+// In dialog mode a voice translation is only shown, in the panel that the next press holds
+// by now: a late one is neither shown there nor pasted.
+TEST_F(VoiceSession, ALateVoiceTranslationInDialogModeLeavesTheNextPressAlone)
+{
+    language.setDialogMode(true);
+    voiceSession.startSpeechRecognition(8, 25);
+    speak(dictationEngine, QStringLiteral("first"));
+    voiceSession.endSpeechRecognition(26);
+    const std::shared_ptr<AudioAsrSuperServiceDelegate> firstPress = dictationEngine.delagate();
+    voiceSession.startSpeechRecognition(7, 21);
+    speak(dictationEngine, QStringLiteral("second"));
+    firstPress->backAudioIdentificationText(QStringLiteral(" words"), AsrResultType::AppendConfirmedText);
+    firstPress->backAudioIdentificationText(QString(), AsrResultType::FinalResult);
+    settle();
+    EXPECT_TRUE(actions.requests.empty()) << "a translation was asked for";
+    EXPECT_EQ(panel.getOrResultStr(), QStringLiteral("second"));
+
+    voiceSession.endSpeechRecognition(22);
+    dictationEngine.report(QString(), AsrResultType::FinalResult);
     EXPECT_EQ(lines(takeRouted()), "paste second");
 }
 
