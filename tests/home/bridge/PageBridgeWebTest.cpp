@@ -85,29 +85,19 @@ protected:
         bridge = std::make_unique<testsupport::PageBridgeStack>(*scene, notifications, chooser);
     }
 
-    std::unique_ptr<HomeContentView> container()
-    {
-        auto view = std::make_unique<HomeContentView>(HomeContentView::Neighbours { .web = bridge->context,
-            .bridge = bridge->manager,
-            .notifications = notifications,
-            .session = scene->session });
-        view->resize(900, 600);
-        view->show();
-        return view;
-    }
+    std::unique_ptr<HomeContentView> container() { return bridge->container(); }
 
     static bool load(HomeContentView &view, const QUrl &url) { return testsupport::loadPage(view.webView(), url); }
 
     static QVariant run(HomeContentView &view, const QString &script,
         QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld)
     {
-        return testsupport::runScript(view.webView().homePage(), script, 10000, world);
+        return testsupport::runInPage(view, script, world);
     }
 
     static bool waitFor(HomeContentView &view, const QString &condition, int timeoutMs = 10000)
     {
-        return testsupport::processEventsUntil(
-            [&] { return run(view, QStringLiteral("!!(%1)").arg(condition)).toBool(); }, timeoutMs);
+        return testsupport::waitInPage(view, condition, timeoutMs);
     }
 
     // Posts the request with a callback that keeps the envelope in window.__answers[key].

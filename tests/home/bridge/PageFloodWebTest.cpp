@@ -14,9 +14,6 @@
 #include "tests/support/StdoutCapture.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -145,20 +142,11 @@ protected:
     PageLimits()
     {
         EXPECT_TRUE(site.listen());
-        const QByteArray tabs
-            = QJsonDocument(QJsonObject { { QStringLiteral("devTab"),
-                                QJsonArray { QJsonObject { { QStringLiteral("tabName"), QStringLiteral("tab") },
-                                    { QStringLiteral("url"), site.url(QStringLiteral("/tab")).toString() } } } } })
-                  .toJson(QJsonDocument::Compact);
-        scene = std::make_unique<testsupport::WebScene>(tabs);
+        scene
+            = std::make_unique<testsupport::WebScene>(testsupport::oneConfiguredTab(site.url(QStringLiteral("/tab"))));
         scene->fileDialogs.answerAtOnce = false;
         bridge = std::make_unique<testsupport::PageBridgeStack>(*scene, notifications, chooser);
-        view = std::make_unique<HomeContentView>(HomeContentView::Neighbours { .web = bridge->context,
-            .bridge = bridge->manager,
-            .notifications = notifications,
-            .session = scene->session });
-        view->resize(900, 600);
-        view->show();
+        view = bridge->container();
     }
 
     QVariant run(const QString &script) { return testsupport::runScript(view->webView().homePage(), script, 10000); }

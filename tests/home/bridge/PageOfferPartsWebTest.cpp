@@ -17,9 +17,6 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -91,51 +88,27 @@ protected:
     {
         EXPECT_TRUE(site.listen());
         site.setReply("GET", QStringLiteral("/tab"), { .contentType = "text/html", .body = OfferingPage });
-        const QByteArray tabs
-            = QJsonDocument(QJsonObject { { QStringLiteral("devTab"),
-                                QJsonArray { QJsonObject { { QStringLiteral("tabName"), QStringLiteral("tab") },
-                                    { QStringLiteral("url"), site.url(QStringLiteral("/tab")).toString() } } } } })
-                  .toJson(QJsonDocument::Compact);
-        scene = std::make_unique<testsupport::WebScene>(tabs);
+        scene
+            = std::make_unique<testsupport::WebScene>(testsupport::oneConfiguredTab(site.url(QStringLiteral("/tab"))));
         scene->fileDialogs.answerAtOnce = true;
         bridge = std::make_unique<testsupport::PageBridgeStack>(*scene, notifications, chooser);
     }
 
-    std::unique_ptr<HomeContentView> container()
-    {
-        auto view = std::make_unique<HomeContentView>(HomeContentView::Neighbours { .web = bridge->context,
-            .bridge = bridge->manager,
-            .notifications = notifications,
-            .session = scene->session });
-        view->resize(900, 600);
-        view->show();
-        return view;
-    }
-
-    static QVariant run(HomeContentView &view, const QString &script,
-        QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld)
-    {
-        return testsupport::runScript(view.webView().homePage(), script, 10000, world);
-    }
-
-    static bool waitFor(HomeContentView &view, const QString &condition, int timeoutMs = 10000)
-    {
-        return testsupport::processEventsUntil(
-            [&] { return run(view, QStringLiteral("!!(%1)").arg(condition)).toBool(); }, timeoutMs);
-    }
+    std::unique_ptr<HomeContentView> container() { return bridge->container(); }
 
     // Spends that many messages of the page's budget, in batches the bridge script holds whole.
     static bool spend(HomeContentView &view, int messages)
     {
-        run(view, QStringLiteral("window.__spent = 0; window.spent = function () { ++window.__spent; };"));
+        testsupport::runInPage(
+            view, QStringLiteral("window.__spent = 0; window.spent = function () { ++window.__spent; };"));
         for (int posted = 0; posted < messages;) {
             const int batch = std::min(200, messages - posted);
-            run(view,
+            testsupport::runInPage(view,
                 QStringLiteral("for (var i = 0; i < %1; ++i) window.webkit.messageHandlers.CefViewQuery.postMessage("
                                "{request: 'device/getIsFirstOpenedStatus', onSuccess: 'spent'});")
                     .arg(batch));
             posted += batch;
-            if (!waitFor(view, QStringLiteral("window.__spent === %1").arg(posted), 60000))
+            if (!testsupport::waitInPage(view, QStringLiteral("window.__spent === %1").arg(posted), 60000))
                 return false;
         }
         return true;
@@ -144,12 +117,12 @@ protected:
     // Once the application has read every message before it, a request is answered again.
     static bool settled(HomeContentView &view)
     {
-        run(view,
+        testsupport::runInPage(view,
             QStringLiteral("window.__settled = false;"
                            "window.settle = function () { window.__settled = true; };"
                            "window.webkit.messageHandlers.CefViewQuery.postMessage("
                            "{request: 'device/getIsFirstOpenedStatus', onSuccess: 'settle'});"));
-        return waitFor(view, QStringLiteral("window.__settled"), 60000);
+        return testsupport::waitInPage(view, QStringLiteral("window.__settled"), 60000);
     }
 
     testsupport::ManualScheduler clock;
@@ -185,7 +158,7 @@ TEST_F(PageOfferParts, AFileOfferedInPartsIsSavedWholeOrNotAtAll)
         ASSERT_TRUE(testsupport::loadPage(view->webView(), site.url(QStringLiteral("/tab"))));
         ASSERT_TRUE(spend(*view, PageMessageBounds::MessageBurst - r.budgetLeft));
         if (*r.strayPart) {
-            run(*view,
+            testsupport::runInPage(*view,
                 QStringLiteral(
                     "qt.webChannelTransport.send(JSON.stringify({type: 6, id: 'stray', object: 'deskloomBridge',"
                     " method: 'OfferPart', args: [%1, 'data:application/pdf;base64,QUJD']}));")
@@ -202,7 +175,7 @@ TEST_F(PageOfferParts, AFileOfferedInPartsIsSavedWholeOrNotAtAll)
         const int droppedLines = *r.dropped ? 1 : 0;
         testsupport::StdoutCapture log;
 
-        run(*view, QString::fromUtf8(r.script));
+        testsupport::runInPage(*view, QString::fromUtf8(r.script));
         ASSERT_TRUE(testsupport::processEventsUntil(
             [&] {
                 return scene->fileDialogs.saveRequests.size() - dialogs == qsizetype(r.saved.size())
